@@ -1,0 +1,24 @@
+#ifndef GSSHOOTS_H
+#define GSSHOOTS_H
+
+#include <allegro.h>
+
+const int SHOT_SAMPLES = 9;
+
+// The shot and impact sounds: nine samples, one reserved voice each.
+class GSShoots
+{
+public:
+    DATAFILE* sfx;
+    int voices[SHOT_SAMPLES];
+
+    GSShoots();
+    virtual ~GSShoots();
+
+    bool LoadSFX();
+    void DestroySFX();
+    void Play(int index, int volume, int pan);
+    void Play(int index, int x, int y, int listenerX, int listenerY);
+};
+
+#endif
