@@ -1,0 +1,159 @@
+#include "Hmaskblit.h"
+
+#include <stdint.h>
+
+// The clipped block: w x h pixels at (dx, dy) of the destination, read from
+// (sx, sy) of the sprite and the mask.
+struct MaskArea {
+    int dx, dy, sx, sy, w, h;
+};
+
+// Clips against the destination's full size, not its clipping rectangle.
+static bool clip_area(BITMAP* dest, BITMAP* sprite, int x, int y, MaskArea* a)
+{
+    int w = sprite->w, h = sprite->h;
+    if (x > dest->w || y > dest->h || x < -w || y < -h)
+        return false;
+    if (x + w > dest->w)
+        w = dest->w - x;
+    if (y + h > dest->h)
+        h = dest->h - y;
+    a->sx = 0;
+    a->sy = 0;
+    if (x < 0) {
+        w += x;
+        a->sx = -x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        a->sy = -y;
+        y = 0;
+    }
+    a->dx = x;
+    a->dy = y;
+    a->w = w;
+    a->h = h;
+    return true;
+}
+
+// sc + floor((dc - sc) * m / 256); the shift of a negative product rounds
+// down, which keeps the result between sc and dc.
+static inline int blend(int sc, int dc, int m)
+{
+    return sc + (((dc - sc) * m) >> 8);
+}
+
+static void masked15(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+{
+    const unsigned key = (31 << _rgb_r_shift_15) | (31 << _rgb_b_shift_15);
+    const int mbs = _rgb_b_shift_15;
+    for (int i = 0; i < a.h; i++) {
+        uint16_t* d = (uint16_t*)dest->line[a.dy + i] + a.dx;
+        const uint16_t* s = (const uint16_t*)sprite->line[a.sy + i] + a.sx;
+        const uint8_t* mrow = mask->line[a.sy + i];
+        for (int j = 0; j < a.w; j++) {
+            const int sp = s[j];
+            const int mx = a.sx + j;
+            const int m = tcm ? _rgb_scale_5[(((const uint16_t*)mrow)[mx] >> mbs) & 31] : mrow[mx];
+            if ((unsigned)sp == key || (tcm && m == 255))
+                continue;
+            const int dp = d[j];
+            d[j] = (blend((sp >> 10) & 31, (dp >> 10) & 31, m) << 10)
+                 | (blend((sp >> 5) & 31, (dp >> 5) & 31, m) << 5)
+                 | blend(sp & 31, dp & 31, m);
+        }
+    }
+}
+
+static void masked16(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+{
+    const unsigned key = (31 << _rgb_r_shift_16) | (31 << _rgb_b_shift_16);
+    const int mbs = _rgb_b_shift_16;
+    for (int i = 0; i < a.h; i++) {
+        uint16_t* d = (uint16_t*)dest->line[a.dy + i] + a.dx;
+        const uint16_t* s = (const uint16_t*)sprite->line[a.sy + i] + a.sx;
+        const uint8_t* mrow = mask->line[a.sy + i];
+        for (int j = 0; j < a.w; j++) {
+            const int sp = s[j];
+            const int mx = a.sx + j;
+            const int m = tcm ? _rgb_scale_5[(((const uint16_t*)mrow)[mx] >> mbs) & 31] : mrow[mx];
+            if ((unsigned)sp == key || (tcm && m == 255))
+                continue;
+            const int dp = d[j];
+            d[j] = (blend((sp >> 11) & 31, (dp >> 11) & 31, m) << 11)
+                 | (blend((sp >> 5) & 63, (dp >> 5) & 63, m) << 5)
+                 | blend(sp & 31, dp & 31, m);
+        }
+    }
+}
+
+static void masked24(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+{
+    const uint32_t key = (255u << _rgb_r_shift_24) | (255u << _rgb_b_shift_24);
+    const int mbs = _rgb_b_shift_24;
+    for (int i = 0; i < a.h; i++) {
+        uint8_t* d = dest->line[a.dy + i] + a.dx * 3;
+        const uint8_t* s = sprite->line[a.sy + i] + a.sx * 3;
+        const uint8_t* mrow = mask->line[a.sy + i];
+        for (int j = 0; j < a.w; j++, d += 3, s += 3) {
+            const uint32_t sp = s[0] | (s[1] << 8) | (s[2] << 16);
+            const int mx = a.sx + j;
+            int m = mrow[mx];
+            if (tcm) {
+                const uint8_t* mp = mrow + mx * 3;
+                m = ((mp[0] | (mp[1] << 8) | (mp[2] << 16)) >> mbs) & 255;
+            }
+            if (sp == key || (tcm && m == 255))
+                continue;
+            d[0] = blend(s[0], d[0], m);
+            d[1] = blend(s[1], d[1], m);
+            d[2] = blend(s[2], d[2], m);
+        }
+    }
+}
+
+static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+{
+    const uint32_t key = (255u << _rgb_r_shift_32) | (255u << _rgb_b_shift_32);
+    const int mbs = _rgb_b_shift_32;
+    for (int i = 0; i < a.h; i++) {
+        uint32_t* d = (uint32_t*)dest->line[a.dy + i] + a.dx;
+        const uint32_t* s = (const uint32_t*)sprite->line[a.sy + i] + a.sx;
+        const uint8_t* mrow = mask->line[a.sy + i];
+        for (int j = 0; j < a.w; j++) {
+            const uint32_t sp = s[j];
+            const int mx = a.sx + j;
+            const int m = tcm ? (int)((((const uint32_t*)mrow)[mx] >> mbs) & 255) : mrow[mx];
+            if (sp == key || m == 255)
+                continue;
+            const uint32_t dp = d[j];
+            d[j] = (blend((sp >> 16) & 255, (dp >> 16) & 255, m) << 16)
+                 | (blend((sp >> 8) & 255, (dp >> 8) & 255, m) << 8)
+                 | blend(sp & 255, dp & 255, m);
+        }
+    }
+}
+
+static void masked_draw(BITMAP* dest, BITMAP* sprite, BITMAP* mask, int x, int y, bool tcm)
+{
+    MaskArea a;
+    if (!clip_area(dest, sprite, x, y, &a))
+        return;
+    switch (bitmap_color_depth(dest)) {
+        case 15: masked15(dest, sprite, mask, a, tcm); break;
+        case 16: masked16(dest, sprite, mask, a, tcm); break;
+        case 24: masked24(dest, sprite, mask, a, tcm); break;
+        case 32: masked32(dest, sprite, mask, a, tcm); break;
+    }
+}
+
+void hmasked_sprite(BITMAP* dest, BITMAP* sprite, BITMAP* mask, int x, int y)
+{
+    masked_draw(dest, sprite, mask, x, y, false);
+}
+
+void hmasked_spritetcm(BITMAP* dest, BITMAP* sprite, BITMAP* mask, int x, int y)
+{
+    masked_draw(dest, sprite, mask, x, y, true);
+}

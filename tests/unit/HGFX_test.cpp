@@ -1,0 +1,251 @@
+#include "HGFX.h"
+#include "HScreen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+struct MemoryScreen
+{
+    BITMAP* saved;
+    explicit MemoryScreen(int depth)
+    {
+        saved = screen;
+        set_color_depth(depth);
+        screen = create_bitmap(16, 16);
+    }
+    ~MemoryScreen()
+    {
+        destroy_bitmap(screen);
+        screen = saved;
+    }
+};
+
+std::string captured_messages(std::function<void()> run)
+{
+    fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    run();
+    fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+// Every case runs in its own empty working directory.
+class Loaders : public ::testing::Test
+{
+protected:
+    std::string dir;
+    char savedCwd[4096];
+
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, getcwd(savedCwd, sizeof(savedCwd)));
+        char tmpl[] = "/tmp/tarvo_gfx_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir = tmpl;
+        ASSERT_EQ(0, chdir(dir.c_str()));
+        hscreen.Install();
+        set_color_depth(32);
+        set_color_conversion(COLORCONV_TOTAL);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(0, chdir(savedCwd));
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, system(cmd.c_str()));
+    }
+
+    void save_solid(const char* name, int depth, int r, int g, int b, int w = 4, int h = 3)
+    {
+        BITMAP* bmp = create_bitmap_ex(depth, w, h);
+        clear_to_color(bmp, makecol_depth(depth, r, g, b));
+        ASSERT_EQ(0, save_bitmap(name, bmp, NULL));
+        destroy_bitmap(bmp);
+    }
+};
+
+} // namespace
+
+TEST_F(Loaders, PictureInTheWorkingDirectoryIsTakenFirst)
+{
+    save_solid("pic.bmp", 24, 10, 200, 30, 5, 2);
+    BITMAP* b = nullptr;
+    std::string out = captured_messages([&] { b = hload_bitmap("pic.bmp"); });
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ("", out);
+    EXPECT_EQ(5, b->w);
+    EXPECT_EQ(2, b->h);
+    EXPECT_EQ(32, bitmap_color_depth(b));
+    EXPECT_EQ(makecol(10, 200, 30), getpixel(b, 4, 1));
+    destroy_bitmap(b);
+}
+
+TEST_F(Loaders, MissingPictureIsNullWithoutAMessage)
+{
+    for (auto load : { hload_bitmap, hload_shadow_bitmap }) {
+        BITMAP* b = (BITMAP*)1;
+        std::string out = captured_messages([&] { b = load("nothere.bmp"); });
+        EXPECT_EQ(nullptr, b);
+        EXPECT_EQ("", out);
+    }
+}
+
+TEST_F(Loaders, MissingJpegIsTriedInTheThreePlacesInOrder)
+{
+    for (auto load : { hload_bitmap, hload_shadow_bitmap }) {
+        BITMAP* b = (BITMAP*)1;
+        std::string out = captured_messages([&] { b = load("maps/map77.jpg"); });
+        EXPECT_EQ(nullptr, b);
+        EXPECT_EQ("Error reading file maps/map77.jpg"
+                  "Error reading file /usr/local/share/tarvo/maps/map77.jpg"
+                  "Error reading file /usr/share/tarvo/maps/map77.jpg",
+                  out);
+    }
+}
+
+TEST_F(Loaders, NameTooLongForADataPlaceIsNotLookedUpThere)
+{
+    struct LengthCase
+    {
+        int length;     // of the whole name, ".jpg" included
+        int messages;   // places tried
+    };
+    // "/usr/local/share/tarvo/" is 23 characters, "/usr/share/tarvo/" 17; 255 fit.
+    const LengthCase cases[] = { { 232, 3 }, { 233, 2 }, { 238, 2 }, { 239, 1 }, { 250, 1 }, { 4000, 1 } };
+    for (const LengthCase& c : cases) {
+        std::string name(c.length - 4, 'a');
+        name += ".jpg";
+        BITMAP* b = (BITMAP*)1;
+        std::string out = captured_messages([&] { b = hload_bitmap(name.c_str()); });
+        EXPECT_EQ(nullptr, b);
+        int count = 0;
+        for (size_t at = out.find("Error reading file"); at != std::string::npos; at = out.find("Error reading file", at + 1))
+            count++;
+        EXPECT_EQ(c.messages, count) << "name of " << c.length;
+    }
+}
+
+TEST_F(Loaders, EightBitPicturesAreRemappedToTheScreenPalette)
+{
+    PALETTE filePal;
+    for (int i = 0; i < 256; i++)
+        filePal[i] = { 0, 0, 0, 0 };
+    filePal[1] = { 62, 0, 0, 0 };
+    filePal[2] = { 0, 62, 0, 0 };
+    filePal[5] = { 63, 0, 63, 0 };
+    BITMAP* pic = create_bitmap_ex(8, 3, 1);
+    pic->line[0][0] = 1;
+    pic->line[0][1] = 2;
+    pic->line[0][2] = 5;
+    ASSERT_EQ(0, save_bitmap("pal.bmp", pic, filePal));
+    destroy_bitmap(pic);
+
+    PALETTE screenPal;
+    for (int i = 0; i < 256; i++)
+        screenPal[i] = { 20, 20, 20, 0 };
+    screenPal[0] = { 63, 0, 63, 0 };
+    screenPal[10] = { 62, 0, 0, 0 };
+    screenPal[20] = { 0, 62, 0, 0 };
+    set_palette(screenPal);
+    RGB_MAP table;
+    create_rgb_table(&table, screenPal, NULL);
+    RGB_MAP* savedMap = rgb_map;
+    rgb_map = &table;
+    {
+        MemoryScreen ms(8);
+        BITMAP* b = hload_bitmap("pal.bmp");
+        ASSERT_NE(nullptr, b);
+        EXPECT_EQ(8, bitmap_color_depth(b));
+        EXPECT_EQ(10, b->line[0][0]);
+        EXPECT_EQ(20, b->line[0][1]);
+        EXPECT_EQ(0, b->line[0][2]);
+        destroy_bitmap(b);
+    }
+    rgb_map = savedMap;
+}
+
+TEST_F(Loaders, ShadowMapTakesTheRedChannel)
+{
+    struct ShadowCase
+    {
+        int r, g, b;
+        int level;
+    };
+    const ShadowCase cases[] = {
+        { 255, 255, 255, 255 },
+        { 0, 0, 255, 0 },
+        { 100, 50, 200, 100 },
+        { 0, 255, 0, 0 },
+    };
+    for (int depth : { 24, 32 })
+        for (const ShadowCase& c : cases) {
+            MemoryScreen ms(depth);
+            set_color_conversion(COLORCONV_TOTAL);
+            save_solid("mask.bmp", 24, c.r, c.g, c.b, 6, 5);
+            BITMAP* b = hload_shadow_bitmap("mask.bmp");
+            ASSERT_NE(nullptr, b);
+            EXPECT_EQ(8, bitmap_color_depth(b));
+            EXPECT_EQ(6, b->w);
+            EXPECT_EQ(5, b->h);
+            for (int y = 0; y < 5; y++)
+                for (int x = 0; x < 6; x++)
+                    ASSERT_EQ(c.level, b->line[y][x]) << "depth " << depth << " colour " << c.r << "," << c.g << "," << c.b;
+            destroy_bitmap(b);
+        }
+}
+
+TEST_F(Loaders, ShadowMapInEightBitColourIsThePictureAsLoaded)
+{
+    PALETTE pal;
+    for (int i = 0; i < 256; i++)
+        pal[i] = { (unsigned char)(i / 4), (unsigned char)(i / 4), (unsigned char)(i / 4), 0 };
+    BITMAP* pic = create_bitmap_ex(8, 2, 2);
+    clear_to_color(pic, 77);
+    ASSERT_EQ(0, save_bitmap("m8.bmp", pic, pal));
+    destroy_bitmap(pic);
+    MemoryScreen ms(8);
+    BITMAP* b = hload_shadow_bitmap("m8.bmp");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(8, bitmap_color_depth(b));
+    EXPECT_EQ(77, b->line[1][1]);
+    destroy_bitmap(b);
+}
+
+TEST(HGFXPalette, MaskColourGoesToEntryZeroOnly)
+{
+    PALETTE p;
+    for (int i = 0; i < 256; i++)
+        p[i] = { (unsigned char)(i % 64), (unsigned char)((i * 3) % 64), (unsigned char)((i * 7) % 64), 0 };
+    p[0] = { 1, 2, 3, 0 };
+    p[7] = { 63, 0, 63, 0 };
+    p[254] = { 63, 0, 63, 0 };
+    p[255] = { 63, 0, 63, 0 };
+    set_palette(p);
+
+    hprepare_pal();
+
+    PALETTE q;
+    get_palette(q);
+    EXPECT_EQ(63, q[0].r);
+    EXPECT_EQ(0, q[0].g);
+    EXPECT_EQ(63, q[0].b);
+    for (int i : { 7, 254 }) {
+        EXPECT_EQ(0, q[i].r) << i;
+        EXPECT_EQ(0, q[i].g) << i;
+        EXPECT_EQ(0, q[i].b) << i;
+    }
+    EXPECT_EQ(63, q[255].r);
+    EXPECT_EQ(0, q[255].g);
+    EXPECT_EQ(63, q[255].b);
+    for (int i = 1; i < 255; i++) {
+        if (i == 7 || i == 254)
+            continue;
+        ASSERT_EQ(p[i].r, q[i].r) << i;
+        ASSERT_EQ(p[i].g, q[i].g) << i;
+        ASSERT_EQ(p[i].b, q[i].b) << i;
+    }
+}
