@@ -31,6 +31,14 @@ public:
     void TestAllShooting();
     int GetNearesHeal();
     int GetNearestPup();
+
+private:
+    void Directions(int x, int y, int* w, int* c);
+    bool TurnToward(int w, int c);
+    int TargetDistance(int e);
+    void Steer(int e, int d, bool timed);
+    void SideStepTimer(int d, int limit);
+    int CurrentAmmo();
 };
 
 #endif

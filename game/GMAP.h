@@ -61,6 +61,20 @@ public:
     // Power-ups.
     void NewPowerUp();
     void PickPowerUps(GRun* run);
+
+    // Rewrites classmap from mask colours to terrain classes over
+    // width x height and records the water points.
+    void ConvertClassMap();
+    // First point of 0..width-81 x 0..height-81 in reading order that a
+    // soldier may enter; false when there is none.
+    bool FindFreePos(int* x, int* y);
+
+private:
+    unsigned char* water;  // one bit per point: pure blue in the mask above the border
+    int waterwidth;
+    int waterheight;
+
+    void DestroyWater();
 };
 
 #endif

@@ -20,6 +20,8 @@ public:
     void Destroy(GRun* run);
     void Draw();
     bool ProccesKeys();
+    // Acts on one value returned by readkey; true when the menu is to be left.
+    bool HandleKey(int key);
     int Col(int row);
     void RunMenuSingle();
     void RunMenuSet();

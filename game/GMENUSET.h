@@ -18,6 +18,10 @@ public:
     void Run(GRun* run, GMenuBack* background);
     void Draw();
     bool ProcessKeys();
+    // Acts on one value returned by readkey; true when the menu is to be left.
+    bool HandleKey(int key);
+    // Types one character code into the player's name.
+    void TypeKey(int c);
     int Col(int row);
     bool LoadGfx();
     void Destroy();

@@ -5,6 +5,21 @@
 
 extern BITMAP* b_menu;
 
+// Motion of the warp square: shared by every background object and kept for
+// the whole run, through every menu screen and the credits.
+struct MenuWarp
+{
+    int x;          // horizontal centre of the square, screen pixels
+    int y;          // vertical centre
+    int dx;         // horizontal target, 100..539
+    int dy;         // vertical target, 100..379
+    int dist;       // frames left before new targets are drawn
+    int counter;    // phase handed to the warp, 0..853
+    bool drawn;     // the first targets and countdown have been drawn
+};
+
+extern MenuWarp menu_warp;
+
 // The menu background (picture with a wandering warp square) and the menu
 // sounds. The virtual operations keep this slot order.
 class GMenuBack
@@ -27,6 +42,9 @@ public:
     void Stop();
     void Click();
     void Screen();
+
+    // Advances the warp square by one frame (the steps after the warp itself).
+    static void MoveWarp();
 };
 
 #endif

@@ -19,6 +19,8 @@ public:
     void Run(GRun* run, GMenuBack* background);
     void Draw();
     bool ProcessKeys();
+    // Acts on one value returned by readkey; true when the menu is to be left.
+    bool HandleKey(int key);
     int Col(int row);
     void RunSingle(bool killme);
     bool LoadGfx();

@@ -89,6 +89,16 @@ public:
     void Move();
     void Crash();
     void StartEffect();
+
+    // Helpers of the operations above.
+    void PrepareSoldiers(int levelmin, int levelmax, bool playerlevel);
+    void GiveNickname(GSoldier* soldier, bool* taken);
+    void ViewFlags(bool* lights, bool* flashes);
+    void Pause();
+    void ZoomFrame(BITMAP* big, int w, int h);
+    static int ZoomSizes(int endwidth, int* widths, int* heights, int max);
 };
+
+const int ZOOM_MAX_FRAMES = 64;
 
 #endif

@@ -84,6 +84,18 @@ public:
 
     void Draw(BITMAP* bitmap, int camx, int camy, bool lights, bool flashes);
     void Animate();
+
+private:
+    void TurnStep(double g);
+    void WalkStep(GMap* map, double a, double dist);
+    void FireStep(GRun* run);
+    void ClampToMap(GMap* map);
+    void RegenerateArmour();
+    void SwitchWeaponStep();
+    void DrawBody(BITMAP* bitmap, int sx, int sy, bool lights, bool flashes);
+    void DrawWeapon(BITMAP* bitmap, int sx, int sy);
+    void DrawFlash(BITMAP* bitmap, int sx, int sy, bool lights);
+    void DrawOverlays(BITMAP* bitmap, int sx, int sy);
 };
 
 #endif

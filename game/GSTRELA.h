@@ -31,6 +31,11 @@ public:
     int GetDemage(GMap* map, GRun* run);
     bool Hit(int sx, int sy, int radius);
     void Draw(BITMAP* bitmap, int camx, int camy, bool lights, bool effects);
+
+private:
+    void Burst(GMap* map, GRun* run);
+    void DrawSmoke(BITMAP* bitmap, int sx, int sy, double c, double s, bool soft);
+    void DrawBody(BITMAP* bitmap, int sx, int sy, bool soft);
 };
 
 #endif

@@ -50,6 +50,14 @@ public:
     void AddBonMessage(int kind);
     void AddKillMessage(int killer, int victim, GRun* run);
     void AddFragsMess(int index, GRun* run);
+
+    static bool EffectIconVisible(int timer);
+    static int Percent(int value, double maximum);
+
+private:
+    void DrawWorld(BITMAP* bitmap, GRun* run, bool lights, bool flashes);
+    void DrawHud(GRun* run);
+    void DrawAimLine(BITMAP* bitmap, const GSoldier& s, int sx, int sy);
 };
 
 #endif

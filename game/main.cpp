@@ -1,3 +1,98 @@
 #include <allegro.h>
-int main() { return 0; }
+
+#include <stdlib.h>
+#include <time.h>
+
+#include "Entry.h"
+#include "GMENU.h"
+#include "GRUN.h"
+#include "HGFX.h"
+#include "HScreen.h"
+
+static const char* const MAP_PREFIXES[] = { "", "/usr/local/share/tarvo/", "/usr/share/tarvo/" };
+static const int MAP_PREFIX_COUNT = 3;
+
+// The game's entry routine; the library's main records argc and argv and calls it.
+int main(int argc, char** argv)
+{
+    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    install_keyboard();
+    install_timer();
+    install_mouse();
+
+    GRun run;
+
+    run.mapcount = 0;
+    for (int i = 0; i < MAP_PREFIX_COUNT; i++)
+    {
+        int count = run.SearchForMaps(MAP_PREFIXES[i]);
+        if (count > run.mapcount)
+            run.mapcount = count;
+    }
+    if (run.mapcount == 0)
+    {
+        allegro_message("Nenalezeny zadne mapy !");
+        return 0;
+    }
+
+    load_inifile(&run);
+
+    if (ini.sound)
+        reserve_voices(12, 0);
+    if (ini.sound || ini.music)
+    {
+        if (install_sound(DIGI_AUTODETECT, MIDI_NONE, argv[0]) != 0)
+        {
+            allegro_message("Error initialising sound system\n%s\n", allegro_error);
+            return 1;
+        }
+    }
+
+    set_window_title("Tarvo - Linux - port of 0.70");
+    install_int(timer_procedure, ini.gamespeed + 10);
+    srand(time(NULL));
+    DF_X = 640;
+    DF_Y = 480;
+
+    hscreen.Install();
+    if (!hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true))
+    {
+        allegro_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
+                        DF_X, DF_Y, ini.bpp);
+        return 1;
+    }
+    text_mode(-1);
+
+    b_loading = hload_bitmap("gfx/other/loading.bmp");
+    if (b_loading == NULL)
+    {
+        allegro_message("Chybi soubor : gfx/other/loading.bmp");
+        exit(1);
+    }
+    hscreen.showMouse = false;
+
+    if (!run.LoadGFX())
+    {
+        allegro_message("Failed in loading GFX !\n  File %s is missing\n", errch);
+        return 0;
+    }
+
+    GMenu menu;
+    if (!menu.LoadGFX(&run))
+        return 0;
+    menu.Run(&run);
+
+    save_inifile(&run);
+    menu.Destroy(&run);
+    run.Destroy();
+    if (b_loading != NULL)
+    {
+        destroy_bitmap(b_loading);
+        b_loading = NULL;
+    }
+    hscreen.Destroy();
+    clear_keybuf();
+    allegro_exit();
+    return 0;
+}
 END_OF_MAIN()

@@ -1,0 +1,220 @@
+#include "Entry.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "GRUN.h"
+#include "GSOLDIER.h"
+#include "HScreen.h"
+#include "params.h"
+
+IniData ini;
+double turnsensitive = 10.0;
+std::atomic<int> tmr(0);
+int DF_X = 640;
+int DF_Y = 480;
+BITMAP* b_loading = NULL;
+char errch[50] = "";
+
+// The six blocks of the settings file. Reading and writing share them, so the
+// comments (misspellings included) must stay exactly as they are.
+static const char* const INI_BLOCK1 =
+    " %d (bpp 8,15,16,24,34)\n %d (flipmode 0 , 1)\n %d (resolution 0 - 640*480, 1 - 320*240)\n %d (antialias 0, 1)\n";
+static const char* const INI_BLOCK2 =
+    " %d (effects 0,1)\n %d (screen effects 0,1)\n %d (menu effects 1,0)\n %d (menu fading effects 1,0)\n";
+static const char* const INI_BLOCK3 =
+    " %d (sound 0,1)\n %d (soundvolume 0..255)\n %d (music 0,1)\n %d (musicvolume 0..255)\n";
+static const char* const INI_BLOCK4 =
+    " %d (controls 0-keyboard, 1-keboarb & mouse)\n %d (dame speed 0-normal...10-slow)\n %f (mouse sen: good: 10.0)\n";
+static const char* const INI_BLOCK5 =
+    " %d (immortal for 1 sec 0,1)\n %d (cleaning after X deads good : 100, no celaning - 0)\n %d (show fps 1,0)\n";
+static const char* const INI_BLOCK6_WRITE =
+    " game setting\n %d %s %d %d %d %d %d %d %d\n";
+// The name is read with a width that fits playername.
+static const char* const INI_BLOCK6_READ =
+    " game setting\n %d %59s %d %d %d %d %d %d %d\n";
+
+static const int INI_PATH_LEN = 256;
+static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
+static const int GAMESPEED_MAX = 1000;
+static const int AICOUNT_MAX = MAX_SOLDIERS - 1;
+static const int LEVEL_MAX = 3;
+
+void timer_procedure()
+{
+    int value = tmr.load();
+    // A store of 5 by the main thread between the load and the exchange makes
+    // the exchange fail, so the decrement is recomputed from the new value.
+    while (value > 0 && !tmr.compare_exchange_weak(value, value - 1))
+    {
+    }
+}
+
+void draw_loading()
+{
+    if (b_loading == NULL)
+        return;
+    BITMAP* visible = hscreen.GetVisible();
+    if (visible == NULL)
+        return;
+    masked_blit(b_loading, visible, 0, 0, 640 - b_loading->w, 480 - b_loading->h,
+                b_loading->w, b_loading->h);
+}
+
+void set_errch(const char* name)
+{
+    snprintf(errch, sizeof(errch), "%s", name);
+}
+
+// Builds "$HOME/.tarvo"; false when HOME is unset or the path does not fit.
+static bool ini_path(char* path)
+{
+    const char* home = getenv("HOME");
+    if (home == NULL)
+        return false;
+    int len = snprintf(path, INI_PATH_LEN, "%s/%s", home, ".tarvo");
+    return len >= 0 && len < INI_PATH_LEN;
+}
+
+static void ini_defaults()
+{
+    int killme = ini.killme;
+    memset(&ini, 0, sizeof(ini));
+    ini.bpp = 32;
+    ini.sound = 1;
+    ini.soundvolume = 255;
+    ini.music = 1;
+    ini.musicvolume = 255;
+    ini.controls = 1;
+    ini.playercharacter = 0;
+    strcpy(ini.playername, "NAME");
+    ini.mapnum = 1;
+    ini.aicount = 10;
+    ini.autorun = 1;
+    ini.director = 1;
+    ini.daynight = 1;
+    ini.effects = 1;
+    ini.screeneffects = 1;
+    ini.menueffects = 1;
+    ini.killme = killme;
+    ini.flipmode = 1;
+    ini.cleaning = 100;
+    ini.resolution = 0;
+    ini.antialias = 1;
+    ini.immortal = 1;
+    ini.showfps = 0;
+    ini.menufading = 0;
+    ini.mousesen = 10.0f;
+    ini.levelmin = 0;
+    ini.levelmax = 0;
+    ini.gamespeed = 0;
+}
+
+// Each scan stops at its first mismatch; the next one goes on from there.
+static void ini_scan(FILE* f)
+{
+    fscanf(f, INI_BLOCK1, &ini.bpp, &ini.flipmode, &ini.resolution, &ini.antialias);
+    fscanf(f, INI_BLOCK2, &ini.effects, &ini.screeneffects, &ini.menueffects, &ini.menufading);
+    fscanf(f, INI_BLOCK3, &ini.sound, &ini.soundvolume, &ini.music, &ini.musicvolume);
+    fscanf(f, INI_BLOCK4, &ini.controls, &ini.gamespeed, &ini.mousesen);
+    fscanf(f, INI_BLOCK5, &ini.immortal, &ini.cleaning, &ini.showfps);
+    fscanf(f, INI_BLOCK6_READ, &ini.playercharacter, ini.playername, &ini.mapnum,
+           &ini.aicount, &ini.autorun, &ini.director, &ini.daynight,
+           &ini.levelmin, &ini.levelmax);
+}
+
+static int clamp_int(int value, int lo, int hi)
+{
+    if (value < lo)
+        return lo;
+    if (value > hi)
+        return hi;
+    return value;
+}
+
+// A hand-edited file may hold values that would index a table outside its rows.
+static void ini_clamp()
+{
+    ini.playercharacter = clamp_int(ini.playercharacter, 0, CHARACTER_COUNT - 1);
+    ini.aicount = clamp_int(ini.aicount, 0, AICOUNT_MAX);
+    ini.levelmin = clamp_int(ini.levelmin, 0, LEVEL_MAX);
+    ini.levelmax = clamp_int(ini.levelmax, 0, LEVEL_MAX);
+    if (ini.levelmax < ini.levelmin)
+        ini.levelmax = ini.levelmin;
+    ini.gamespeed = clamp_int(ini.gamespeed, GAMESPEED_MIN, GAMESPEED_MAX);
+}
+
+static void ini_copy_into(GRun* run)
+{
+    if (ini.director != 0)
+        run->view.director = true;
+    if (ini.autorun != 0)
+        run->autorun = true;
+    if (ini.mapnum >= 1 && ini.mapnum <= run->mapcount)
+        run->mapnum = ini.mapnum;
+    else
+        run->mapnum = 1;
+
+    GSoldier& player = run->soldiers[0];
+    snprintf(player.name, sizeof(player.name), "%s", ini.playername);
+    player.character = ini.playercharacter;
+
+    run->daynight = ini.daynight;
+    run->dayeffects = ini.effects != 0 && ini.bpp != 8;
+    run->nighteffects = ini.effects != 0;
+    run->killme = ini.killme != 0;
+
+    turnsensitive = ini.controls == 1 ? (double)ini.mousesen : 10.0;
+    if (turnsensitive == 0.0)
+        turnsensitive = 10.0;
+
+    hscreen.fadeEnabled = ini.screeneffects != 0;
+    hscreen.antiAlias = ini.antialias != 0;
+    hscreen.showFps = ini.showfps != 0;
+}
+
+int load_inifile(GRun* run)
+{
+    char path[INI_PATH_LEN];
+    FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
+    if (f == NULL)
+    {
+        ini_defaults();
+    }
+    else
+    {
+        ini_scan(f);
+        fclose(f);
+    }
+    ini_clamp();
+    ini_copy_into(run);
+    return 1;
+}
+
+void save_inifile(GRun* run)
+{
+    const GSoldier& player = run->soldiers[0];
+    snprintf(ini.playername, sizeof(ini.playername), "%s", player.name);
+    ini.playercharacter = player.character;
+    ini.mapnum = run->mapnum;
+    ini.daynight = run->daynight;
+    ini.killme = run->killme;
+
+    char path[INI_PATH_LEN];
+    FILE* f = ini_path(path) ? fopen(path, "wt") : NULL;
+    if (f == NULL)
+    {
+        allegro_message("Unable to open ini file for write!!");
+        return;
+    }
+    fprintf(f, INI_BLOCK1, ini.bpp, ini.flipmode, ini.resolution, ini.antialias);
+    fprintf(f, INI_BLOCK2, ini.effects, ini.screeneffects, ini.menueffects, ini.menufading);
+    fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume);
+    fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen);
+    fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps);
+    fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
+            ini.aicount, ini.autorun, ini.director, ini.daynight,
+            ini.levelmin, ini.levelmax);
+    fclose(f);
+}

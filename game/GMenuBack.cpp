@@ -1,0 +1,153 @@
+#include "GMenuBack.h"
+#include "Entry.h"
+#include "HGFX.h"
+#include "HScreen.h"
+#include "HWarping.h"
+
+BITMAP* b_menu = NULL;
+
+MenuWarp menu_warp = { 320, 240, 0, 0, 0, 0, false };
+
+enum { SFX_CLICK = 0, SFX_LOOP = 1, SFX_SCREEN = 2 };
+
+static SAMPLE* menu_sample(DATAFILE* sfx, int index)
+{
+    return (SAMPLE*)sfx[index].dat;
+}
+
+GMenuBack::GMenuBack()
+    : frame(NULL), sfx(NULL)
+{
+}
+
+GMenuBack::~GMenuBack()
+{
+}
+
+bool GMenuBack::LoadGFX()
+{
+    b_menu = hload_bitmap("gfx/other/menu.jpg");
+    if (!b_menu) {
+        allegro_message("Missing file gfx/other/menu.jpg");
+        return false;
+    }
+    if (ini.music == 0)
+        return true;
+    sfx = load_datafile("sfx/menu.dat");
+    if (!sfx)
+        sfx = load_datafile("/usr/local/share/tarvo/sfx/menu.dat");
+    if (!sfx)
+        sfx = load_datafile("/usr/share/tarvo/sfx/menu.dat");
+    return true;
+}
+
+void GMenuBack::Destroy()
+{
+    if (b_menu)
+        destroy_bitmap(b_menu);
+    b_menu = NULL;
+    if (sfx)
+        unload_datafile(sfx);
+    sfx = NULL;
+}
+
+void GMenuBack::Clear()
+{
+    MenuWarp& w = menu_warp;
+    // The first frame draws its three numbers even with the effects off.
+    if (!w.drawn) {
+        w.dx = rand() % 440 + 100;
+        w.dy = rand() % 280 + 100;
+        w.dist = rand() % 150 + 70;
+        w.drawn = true;
+    }
+    draw_sprite(hscreen.actual, b_menu, 0, 0);
+    if (ini.menueffects == 0)
+        return;
+    hwarp2(hscreen.actual, b_menu, w.x - 100, w.y - 100, 200, 200, w.counter, 0.3, 20);
+    MoveWarp();
+}
+
+void GMenuBack::MoveWarp()
+{
+    MenuWarp& w = menu_warp;
+    w.counter += 15;
+    if (w.counter > 853)
+        w.counter -= 853;
+
+    // Up then down with the new value: an odd distance leaves it one short.
+    if (w.x < w.dx)
+        w.x += 2;
+    if (w.x > w.dx)
+        w.x -= 2;
+    if (w.y < w.dy)
+        w.y += 2;
+    if (w.y > w.dy)
+        w.y -= 2;
+
+    if (w.y > 379)
+        w.y = 379;
+    if (w.y < 100)
+        w.y = 100;
+    if (w.x > 539)
+        w.x = 539;
+    if (w.x < 100)
+        w.x = 100;
+
+    int before = w.dist;
+    w.dist -= 1;
+    if (before == 0) {
+        w.dist = rand() % 150 + 70;
+        w.dx = rand() % 440 + 100;
+        w.dy = rand() % 280 + 100;
+    }
+}
+
+void GMenuBack::FadeOut()
+{
+}
+
+void GMenuBack::Flip()
+{
+    hscreen.Flip(false);
+}
+
+void GMenuBack::Acquire()
+{
+}
+
+void GMenuBack::Release()
+{
+}
+
+void GMenuBack::Start()
+{
+    if (!sfx)
+        return;
+    play_sample(menu_sample(sfx, SFX_LOOP), 255, 128, 1000, 1);
+}
+
+void GMenuBack::Stop()
+{
+    if (!sfx)
+        return;
+    stop_sample(menu_sample(sfx, SFX_LOOP));
+    stop_sample(menu_sample(sfx, SFX_CLICK));
+    stop_sample(menu_sample(sfx, SFX_SCREEN));
+}
+
+void GMenuBack::Click()
+{
+    if (!sfx)
+        return;
+    stop_sample(menu_sample(sfx, SFX_CLICK));
+    play_sample(menu_sample(sfx, SFX_CLICK), 255, 128, 1000, 0);
+}
+
+void GMenuBack::Screen()
+{
+    if (!sfx)
+        return;
+    stop_sample(menu_sample(sfx, SFX_SCREEN));
+    play_sample(menu_sample(sfx, SFX_SCREEN), 255, 128, 1000, 0);
+}

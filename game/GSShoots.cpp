@@ -1,0 +1,138 @@
+#include "GSShoots.h"
+
+#include <stdlib.h>
+
+#include "Entry.h"
+
+static const char* const SHOOTS_PATHS[] = {
+    "sfx/shoots.dat",
+    "/usr/local/share/tarvo/sfx/shoots.dat",
+    "/usr/share/tarvo/sfx/shoots.dat",
+};
+static const int SHOOTS_PATH_COUNT = 3;
+
+static const int MIN_VOLUME = 10;     // at or below this a sound is not played
+static const int PAN_CENTRE = 128;
+
+GSShoots::GSShoots()
+    : sfx(NULL)
+{
+    for (int i = 0; i < SHOT_SAMPLES; i++)
+        voices[i] = -1;
+}
+
+GSShoots::~GSShoots()
+{
+}
+
+// The first nine objects must all be samples; stopping at the first one that is
+// not also stops at the terminator of a shorter datafile.
+bool GSShoots::SamplesPresent() const
+{
+    for (int i = 0; i < SHOT_SAMPLES; i++)
+    {
+        if (sfx[i].type != DAT_SAMPLE || sfx[i].dat == NULL)
+            return false;
+    }
+    return true;
+}
+
+bool GSShoots::LoadSFX()
+{
+    if (ini.sound == 0)
+        return true;
+
+    const char* loaded = NULL;
+    for (int i = 0; i < SHOOTS_PATH_COUNT && sfx == NULL; i++)
+    {
+        sfx = load_datafile(SHOOTS_PATHS[i]);
+        loaded = SHOOTS_PATHS[i];
+    }
+    if (sfx == NULL)
+        return true;
+
+    if (!SamplesPresent())
+    {
+        allegro_message("Chybny soubor %s\n", loaded);
+        unload_datafile(sfx);
+        sfx = NULL;
+        return false;
+    }
+
+    for (int i = 0; i < SHOT_SAMPLES; i++)
+    {
+        voices[i] = allocate_voice((SAMPLE*)sfx[i].dat);
+        if (voices[i] == -1)
+        {
+            allegro_message("Unable to allocate voices.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void GSShoots::DestroySFX()
+{
+    if (ini.sound == 0)
+        return;
+    for (int i = 0; i < SHOT_SAMPLES; i++)
+    {
+        if (voices[i] != -1)
+        {
+            deallocate_voice(voices[i]);
+            voices[i] = -1;
+        }
+    }
+    if (sfx != NULL)
+    {
+        unload_datafile(sfx);
+        sfx = NULL;
+    }
+}
+
+void GSShoots::Play(int index, int volume, int pan)
+{
+    if (ini.sound == 0 || sfx == NULL)
+        return;
+    if (index < 0 || index >= SHOT_SAMPLES || voices[index] == -1)
+        return;
+
+    int voice = voices[index];
+    if (voice_get_position(voice) == -1)
+    {
+        voice_start(voice);
+        voice_set_pan(voice, pan);
+        voice_set_volume(voice, volume);
+        return;
+    }
+    // The nearer, louder sound plays on; a quieter one is dropped.
+    if (voice_get_volume(voice) > volume)
+        return;
+    voice_set_position(voice, 0);
+    voice_set_pan(voice, pan);
+    voice_set_volume(voice, volume);
+}
+
+bool GSShoots::Placement(int x, int y, int listenerX, int listenerY, int* volume, int* pan)
+{
+    int dx = x - listenerX;
+    int d = abs(dx) + abs(y - listenerY);
+    *volume = 255 - d / 4;
+    // Integer division truncates toward zero: dx of -1 and 1 both stay centred.
+    *pan = dx / 2 + PAN_CENTRE;
+    if (*pan < 0)
+        *pan = 0;
+    if (*pan > 255)
+        *pan = 255;
+    return *volume > MIN_VOLUME;
+}
+
+void GSShoots::Play(int index, int x, int y, int listenerX, int listenerY)
+{
+    if (index == -1)
+        return;
+    int volume;
+    int pan;
+    if (Placement(x, y, listenerX, listenerY, &volume, &pan))
+        Play(index, volume, pan);
+}

@@ -1,0 +1,302 @@
+# Shared harness of the end-to-end tests: each test_*.sh sources this file,
+# calls e2e_setup, arranges its data and settings, starts the real game under
+# Xvfb and drives it with xdotool.
+#
+# Environment (CTest sets the first four; DISPLAY comes from the test command):
+#   TARVO_BIN      the game binary
+#   TARVO_DATA     the generated data tree (gfx/, maps/, sfx/)
+#   TARVO_TESTBIN  the directory of the test programs
+#   TARVO_SRC      the source tree
+#   DISPLAY        the X display to run on
+#   E2E_SHOTS_DIR  optional: screenshots are copied there as well
+#   E2E_KEEP       optional: non-empty keeps the work directory
+#
+# After e2e_setup:
+#   E2E_DIR        the test's own directory under /tmp
+#   E2E_WORK       the game's working directory (empty until data is put in)
+#   HOME           $E2E_DIR/home, with an .asoundrc that sends sound to a file
+#   E2E_SETTINGS   $HOME/.tarvo
+#   E2E_MESSAGES   every message the game shows, one after the other
+#   E2E_WAV        where the mixed sound is written
+#
+# Typical use:
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_setup
+#   e2e_need_data
+#   e2e_link_data
+#   e2e_write_settings bpp=16
+#   e2e_start
+#   e2e_key Down Return
+#   e2e_wait_exit 20
+#   e2e_expect_status 0
+
+set -euo pipefail
+
+E2E_NAME="$(basename "${0%.sh}")"
+E2E_PID=""
+E2E_STATUS=""
+E2E_LAST_SHOT=""
+E2E_KEY_DELAY="${E2E_KEY_DELAY:-0.2}"
+
+e2e_log() {
+    echo "[$E2E_NAME] $*" >&2
+}
+
+# Shows what the game left behind and ends the test as failed.
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "${E2E_DIR:-}" ]; then
+        local f
+        for f in "$E2E_DIR/messages.txt" "$E2E_DIR/stdout.txt" "$E2E_DIR/stderr.txt"; do
+            if [ -s "$f" ]; then
+                e2e_log "--- $(basename "$f") ---"
+                sed 's/^/    /' "$f" >&2
+            fi
+        done
+    fi
+    exit 1
+}
+
+e2e_skip() {
+    echo "SKIP: [$E2E_NAME] $*"
+    exit 0
+}
+
+e2e_cleanup() {
+    local status=$?
+    if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+        kill "$E2E_PID" 2>/dev/null || true
+        wait "$E2E_PID" 2>/dev/null || true
+    fi
+    if [ -n "${E2E_DIR:-}" ] && [ -d "$E2E_DIR" ]; then
+        if [ -n "${E2E_KEEP:-}" ]; then
+            e2e_log "kept $E2E_DIR"
+        else
+            rm -rf "$E2E_DIR"
+        fi
+    fi
+    exit "$status"
+}
+
+# A fresh directory with its own HOME, an empty working directory and an
+# xmessage stand-in first on PATH that records messages instead of showing them.
+e2e_setup() {
+    [ -n "${TARVO_BIN:-}" ] || e2e_fail "TARVO_BIN is not set"
+    [ -x "$TARVO_BIN" ] || e2e_fail "TARVO_BIN $TARVO_BIN is not an executable"
+    [ -n "${DISPLAY:-}" ] || e2e_fail "DISPLAY is not set"
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "no X server answers on $DISPLAY"
+
+    E2E_DIR="$(mktemp -d "/tmp/tarvo_e2e_${E2E_NAME}.XXXXXX")"
+    trap e2e_cleanup EXIT
+    E2E_WORK="$E2E_DIR/work"
+    E2E_MESSAGES="$E2E_DIR/messages.txt"
+    E2E_WAV="$E2E_DIR/out.wav"
+    mkdir -p "$E2E_WORK" "$E2E_DIR/home" "$E2E_DIR/bin"
+    : >"$E2E_MESSAGES"
+
+    export HOME="$E2E_DIR/home"
+    E2E_SETTINGS="$HOME/.tarvo"
+    cat >"$HOME/.asoundrc" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "null"
+  file "$E2E_WAV"
+  format "wav"
+}
+EOF
+
+    cat >"$E2E_DIR/bin/xmessage" <<EOF
+#!/bin/sh
+for last; do :; done
+printf '%s\n' "\$last" >>"$E2E_MESSAGES"
+exit 0
+EOF
+    chmod +x "$E2E_DIR/bin/xmessage"
+    export PATH="$E2E_DIR/bin:$PATH"
+}
+
+# Ends the test as skipped while the generated data does not exist yet.
+e2e_need_data() {
+    if [ -z "${TARVO_DATA:-}" ] || [ ! -d "$TARVO_DATA/maps" ] || [ ! -d "$TARVO_DATA/gfx" ]; then
+        e2e_skip "no generated data in ${TARVO_DATA:-<TARVO_DATA unset>}"
+    fi
+}
+
+# Links the named top-level data directories (default: gfx maps sfx) into the
+# working directory.
+e2e_link_data() {
+    local d
+    [ $# -gt 0 ] || set -- gfx maps sfx
+    for d in "$@"; do
+        [ -e "$TARVO_DATA/$d" ] || e2e_fail "no $d in $TARVO_DATA"
+        ln -s "$TARVO_DATA/$d" "$E2E_WORK/$d"
+    done
+}
+
+# Copies the named data directories, so a test may change or remove files.
+e2e_copy_data() {
+    local d
+    [ $# -gt 0 ] || set -- gfx maps sfx
+    for d in "$@"; do
+        [ -e "$TARVO_DATA/$d" ] || e2e_fail "no $d in $TARVO_DATA"
+        cp -r "$TARVO_DATA/$d" "$E2E_WORK/$d"
+    done
+}
+
+# Real directories holding a symlink per file: cheap, and single files can be
+# removed with e2e_remove_data.
+e2e_shadow_data() {
+    local d src
+    [ $# -gt 0 ] || set -- gfx maps sfx
+    src="$(cd "$TARVO_DATA" && pwd)"
+    for d in "$@"; do
+        [ -e "$src/$d" ] || e2e_fail "no $d in $TARVO_DATA"
+        cp -rs "$src/$d" "$E2E_WORK/$d"
+    done
+}
+
+# Removes files (paths relative to the working directory) from copied or
+# shadowed data.
+e2e_remove_data() {
+    local f
+    for f in "$@"; do
+        [ -e "$E2E_WORK/$f" ] || [ -L "$E2E_WORK/$f" ] || e2e_fail "no $f to remove"
+        [ ! -L "$(dirname "$E2E_WORK/$f")" ] || e2e_fail "$(dirname "$f") is a link into the data: shadow or copy it"
+        rm -f "$E2E_WORK/$f"
+    done
+}
+
+# Writes $HOME/.tarvo. Arguments are field=value overrides of the defaults,
+# for example: e2e_write_settings bpp=16 sound=0 name=Pepa.
+e2e_write_settings() {
+    local bpp=32 flipmode=1 resolution=0 antialias=1
+    local effects=1 screeneffects=1 menueffects=1 menufading=0
+    local sound=1 soundvolume=255 music=1 musicvolume=255
+    local controls=1 gamespeed=0 mousesen=10.000000
+    local immortal=1 cleaning=100 showfps=0
+    local character=0 name=NAME mapnum=1 aicount=10 autorun=1 director=1 daynight=1
+    local levelmin=0 levelmax=0
+    local arg key value
+    for arg in "$@"; do
+        key="${arg%%=*}"
+        value="${arg#*=}"
+        case "$key" in
+            bpp|flipmode|resolution|antialias|effects|screeneffects|menueffects|menufading|\
+            sound|soundvolume|music|musicvolume|controls|gamespeed|mousesen|immortal|\
+            cleaning|showfps|character|name|mapnum|aicount|autorun|director|daynight|\
+            levelmin|levelmax)
+                printf -v "$key" '%s' "$value" ;;
+            *) e2e_fail "e2e_write_settings: unknown field $key" ;;
+        esac
+    done
+    {
+        printf ' %s (bpp 8,15,16,24,34)\n' "$bpp"
+        printf ' %s (flipmode 0 , 1)\n' "$flipmode"
+        printf ' %s (resolution 0 - 640*480, 1 - 320*240)\n' "$resolution"
+        printf ' %s (antialias 0, 1)\n' "$antialias"
+        printf ' %s (effects 0,1)\n' "$effects"
+        printf ' %s (screen effects 0,1)\n' "$screeneffects"
+        printf ' %s (menu effects 1,0)\n' "$menueffects"
+        printf ' %s (menu fading effects 1,0)\n' "$menufading"
+        printf ' %s (sound 0,1)\n' "$sound"
+        printf ' %s (soundvolume 0..255)\n' "$soundvolume"
+        printf ' %s (music 0,1)\n' "$music"
+        printf ' %s (musicvolume 0..255)\n' "$musicvolume"
+        printf ' %s (controls 0-keyboard, 1-keboarb & mouse)\n' "$controls"
+        printf ' %s (dame speed 0-normal...10-slow)\n' "$gamespeed"
+        printf ' %s (mouse sen: good: 10.0)\n' "$mousesen"
+        printf ' %s (immortal for 1 sec 0,1)\n' "$immortal"
+        printf ' %s (cleaning after X deads good : 100, no celaning - 0)\n' "$cleaning"
+        printf ' %s (show fps 1,0)\n' "$showfps"
+        printf ' game setting\n'
+        printf ' %s %s %s %s %s %s %s %s %s\n' "$character" "$name" "$mapnum" "$aicount" \
+            "$autorun" "$director" "$daynight" "$levelmin" "$levelmax"
+    } >"$E2E_SETTINGS"
+}
+
+# Starts the game in the working directory in the background, under timeout
+# (E2E_TIMEOUT seconds, default 120), and puts the pointer over its window so
+# that key events reach it.
+e2e_start() {
+    local limit="${E2E_TIMEOUT:-120}"
+    (cd "$E2E_WORK" && exec timeout "$limit" "$TARVO_BIN" \
+        >"$E2E_DIR/stdout.txt" 2>"$E2E_DIR/stderr.txt") &
+    E2E_PID=$!
+    e2e_log "started $TARVO_BIN (pid $E2E_PID) in $E2E_WORK"
+    sleep "${E2E_START_DELAY:-1}"
+    xdotool mousemove 320 240 || true
+}
+
+# True while the game runs.
+e2e_running() {
+    [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null
+}
+
+e2e_key() {
+    local k
+    for k in "$@"; do
+        e2e_running || e2e_fail "the game ended before key $k"
+        xdotool key "$k"
+        sleep "$E2E_KEY_DELAY"
+    done
+}
+
+e2e_type() {
+    e2e_running || e2e_fail "the game ended before typing $1"
+    xdotool type --delay 120 "$1"
+    sleep "$E2E_KEY_DELAY"
+}
+
+# Screenshot of the whole display into $E2E_DIR/NAME.png (E2E_LAST_SHOT).
+e2e_shot() {
+    E2E_LAST_SHOT="$E2E_DIR/$1.png"
+    import -window root "$E2E_LAST_SHOT"
+    if [ -n "${E2E_SHOTS_DIR:-}" ]; then
+        mkdir -p "$E2E_SHOTS_DIR"
+        cp "$E2E_LAST_SHOT" "$E2E_SHOTS_DIR/${E2E_NAME}_$1.png"
+    fi
+}
+
+# Waits at most TIMEOUT seconds (default 30) for the game to end and stores its
+# exit status in E2E_STATUS (124 would mean the harness's own timeout hit it).
+# Fails the test if the game is still running then.
+e2e_wait_exit() {
+    local limit="${1:-30}" waited=0
+    while e2e_running; do
+        if [ "$waited" -ge $((limit * 10)) ]; then
+            e2e_fail "the game did not end within $limit s"
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    E2E_STATUS=0
+    wait "$E2E_PID" || E2E_STATUS=$?
+    E2E_PID=""
+    e2e_log "the game ended with status $E2E_STATUS"
+}
+
+e2e_expect_status() {
+    [ "$E2E_STATUS" = "$1" ] || e2e_fail "exit status $E2E_STATUS, expected $1"
+}
+
+# The text (which may span lines) must be part of one of the recorded messages.
+e2e_expect_message() {
+    local all
+    all="$(cat "$E2E_MESSAGES")"
+    [[ "$all" == *"$1"* ]] || e2e_fail "no message containing: $1"
+}
+
+e2e_expect_no_message() {
+    [ ! -s "$E2E_MESSAGES" ] || e2e_fail "unexpected message(s)"
+}
+
+e2e_expect_no_settings() {
+    [ ! -e "$E2E_SETTINGS" ] || e2e_fail "the settings file was written"
+}
+
+e2e_expect_settings_lines() {
+    [ -f "$E2E_SETTINGS" ] || e2e_fail "no settings file $E2E_SETTINGS"
+    local lines
+    lines="$(wc -l <"$E2E_SETTINGS")"
+    [ "$lines" = "$1" ] || e2e_fail "settings file has $lines lines, expected $1"
+}

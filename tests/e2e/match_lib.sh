@@ -1,0 +1,62 @@
+# Helpers shared by the match and demo scripts: menu walks and picture checks.
+
+# From the main menu (SINGLE PLAYER selected) into a KILL ME match.
+match_start_killme() {
+    e2e_key Return
+    sleep 0.5
+    e2e_key Down Down Return
+}
+
+# From the single-player menu back to the main menu, EXIT, past the credits.
+match_leave_game() {
+    e2e_key Down Down Return
+    sleep 0.5
+    e2e_key Up Return
+    sleep 1
+    e2e_key space
+}
+
+# Pixels of the exact colour R,G,B inside WxH+X+Y of a screenshot.
+shot_count_colour() {
+    convert "$1" -crop "$2" +repage -fill black +opaque "rgb($3)" \
+        -fill white -opaque "rgb($3)" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# Mean brightness 0..1000 of WxH+X+Y.
+shot_brightness() {
+    convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:int(mean*1000)]' info:
+}
+
+# Number of pixels that differ between two screenshots inside WxH+X+Y.
+shot_diff() {
+    local a="$E2E_DIR/diff_a.png" b="$E2E_DIR/diff_b.png"
+    convert "$1" -crop "$3" +repage "$a"
+    convert "$2" -crop "$3" +repage "$b"
+    compare -metric AE "$a" "$b" null: 2>&1 || true
+}
+
+# Message lines on show: bands at y = 10 + 20 i holding the HUD text colour.
+shot_message_lines() {
+    local i n=0
+    for i in 0 1 2 3 4 5; do
+        if [ "$(shot_count_colour "$1" "400x8+10+$((10 + 20 * i))" 200,255,0)" -gt 0 ]; then
+            n=$((n + 1))
+        fi
+    done
+    echo "$n"
+}
+
+# Holds a key for SECONDS: the match reads held keys once a frame, so a tap
+# may fall between two reads.
+hold_key() {
+    e2e_running || e2e_fail "the game ended before holding $1"
+    xdotool keydown "$1"
+    sleep "$2"
+    xdotool keyup "$1"
+}
+
+# Escape held past a frame end: the match fades out to the single-player menu.
+match_escape() {
+    hold_key Escape 0.4
+    sleep 1.5
+}

@@ -1,0 +1,593 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Entry.h"
+#include "GRUN.h"
+#include "HScreen.h"
+
+namespace {
+
+// The file the defaults are written as.
+const char* const DEFAULT_FILE =
+    " 32 (bpp 8,15,16,24,34)\n"
+    " 1 (flipmode 0 , 1)\n"
+    " 0 (resolution 0 - 640*480, 1 - 320*240)\n"
+    " 1 (antialias 0, 1)\n"
+    " 1 (effects 0,1)\n"
+    " 1 (screen effects 0,1)\n"
+    " 1 (menu effects 1,0)\n"
+    " 0 (menu fading effects 1,0)\n"
+    " 1 (sound 0,1)\n"
+    " 255 (soundvolume 0..255)\n"
+    " 1 (music 0,1)\n"
+    " 255 (musicvolume 0..255)\n"
+    " 1 (controls 0-keyboard, 1-keboarb & mouse)\n"
+    " 0 (dame speed 0-normal...10-slow)\n"
+    " 10.000000 (mouse sen: good: 10.0)\n"
+    " 1 (immortal for 1 sec 0,1)\n"
+    " 100 (cleaning after X deads good : 100, no celaning - 0)\n"
+    " 0 (show fps 1,0)\n"
+    " game setting\n"
+    " 0 NAME 1 10 1 1 1 0 0\n";
+
+// Values for a hand-made settings file, in the file's order.
+struct FileValues
+{
+    int bpp = 32, flipmode = 1, resolution = 0, antialias = 1;
+    int effects = 1, screeneffects = 1, menueffects = 1, menufading = 0;
+    int sound = 1, soundvolume = 255, music = 1, musicvolume = 255;
+    int controls = 1, gamespeed = 0;
+    const char* mousesen = "10.000000";
+    int immortal = 1, cleaning = 100, showfps = 0;
+    int character = 0;
+    std::string name = "NAME";
+    int mapnum = 1, aicount = 10, autorun = 1, director = 1, daynight = 1;
+    int levelmin = 0, levelmax = 0;
+};
+
+std::string FileText(const FileValues& v)
+{
+    char buf[2048];
+    snprintf(buf, sizeof(buf),
+             " %d (bpp 8,15,16,24,34)\n %d (flipmode 0 , 1)\n"
+             " %d (resolution 0 - 640*480, 1 - 320*240)\n %d (antialias 0, 1)\n"
+             " %d (effects 0,1)\n %d (screen effects 0,1)\n %d (menu effects 1,0)\n"
+             " %d (menu fading effects 1,0)\n"
+             " %d (sound 0,1)\n %d (soundvolume 0..255)\n %d (music 0,1)\n"
+             " %d (musicvolume 0..255)\n"
+             " %d (controls 0-keyboard, 1-keboarb & mouse)\n"
+             " %d (dame speed 0-normal...10-slow)\n %s (mouse sen: good: 10.0)\n"
+             " %d (immortal for 1 sec 0,1)\n"
+             " %d (cleaning after X deads good : 100, no celaning - 0)\n"
+             " %d (show fps 1,0)\n"
+             " game setting\n %d %s %d %d %d %d %d %d %d\n",
+             v.bpp, v.flipmode, v.resolution, v.antialias, v.effects, v.screeneffects,
+             v.menueffects, v.menufading, v.sound, v.soundvolume, v.music, v.musicvolume,
+             v.controls, v.gamespeed, v.mousesen, v.immortal, v.cleaning, v.showfps,
+             v.character, v.name.c_str(), v.mapnum, v.aicount, v.autorun, v.director,
+             v.daynight, v.levelmin, v.levelmax);
+    return buf;
+}
+
+// A fresh HOME for the settings file, a zeroed ini as at start-up, and a run
+// that knows three maps.
+class SettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* home = getenv("HOME");
+        had_home = home != NULL;
+        if (had_home)
+            old_home = home;
+        char pattern[] = "/tmp/tarvo_home_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        setenv("HOME", dir.c_str(), 1);
+        path = dir + "/.tarvo";
+
+        memset(&ini, 0, sizeof(ini));
+        turnsensitive = -1.0;
+        saved_fade = hscreen.fadeEnabled;
+        saved_aa = hscreen.antiAlias;
+        saved_fps = hscreen.showFps;
+        run.reset(new GRun());
+        run->mapcount = 3;
+    }
+
+    void TearDown() override
+    {
+        run.reset();
+        hscreen.fadeEnabled = saved_fade;
+        hscreen.antiAlias = saved_aa;
+        hscreen.showFps = saved_fps;
+        if (had_home)
+            setenv("HOME", old_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+
+    void WriteFile(const std::string& text)
+    {
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+
+    std::string ReadFile()
+    {
+        std::string text;
+        FILE* f = fopen(path.c_str(), "r");
+        if (f == NULL)
+            return "<missing>";
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            text += (char)c;
+        fclose(f);
+        return text;
+    }
+
+    void Load()
+    {
+        EXPECT_EQ(1, load_inifile(run.get()));
+    }
+
+    bool had_home = false;
+    std::string old_home;
+    std::string dir;
+    std::string path;
+    bool saved_fade = false, saved_aa = false, saved_fps = false;
+    std::unique_ptr<GRun> run;
+};
+
+TEST_F(SettingsTest, MissingFileGivesDefaults)
+{
+    ini.killme = 1;
+    Load();
+    EXPECT_EQ(32, ini.bpp);
+    EXPECT_EQ(1, ini.sound);
+    EXPECT_EQ(255, ini.soundvolume);
+    EXPECT_EQ(1, ini.music);
+    EXPECT_EQ(255, ini.musicvolume);
+    EXPECT_EQ(1, ini.controls);
+    EXPECT_EQ(0, ini.playercharacter);
+    EXPECT_STREQ("NAME", ini.playername);
+    EXPECT_EQ(1, ini.mapnum);
+    EXPECT_EQ(10, ini.aicount);
+    EXPECT_EQ(1, ini.autorun);
+    EXPECT_EQ(1, ini.director);
+    EXPECT_EQ(1, ini.daynight);
+    EXPECT_EQ(1, ini.effects);
+    EXPECT_EQ(1, ini.screeneffects);
+    EXPECT_EQ(1, ini.menueffects);
+    EXPECT_EQ(1, ini.killme);
+    EXPECT_EQ(1, ini.flipmode);
+    EXPECT_EQ(100, ini.cleaning);
+    EXPECT_EQ(0, ini.resolution);
+    EXPECT_EQ(1, ini.antialias);
+    EXPECT_EQ(1, ini.immortal);
+    EXPECT_EQ(0, ini.showfps);
+    EXPECT_EQ(0, ini.menufading);
+    EXPECT_EQ(10.0f, ini.mousesen);
+    EXPECT_EQ(0, ini.levelmin);
+    EXPECT_EQ(0, ini.levelmax);
+    EXPECT_EQ(0, ini.gamespeed);
+
+    EXPECT_EQ(10.0, turnsensitive);
+    EXPECT_TRUE(run->view.director);
+    EXPECT_TRUE(run->autorun);
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_STREQ("NAME", run->soldiers[0].name);
+    EXPECT_EQ(0, run->soldiers[0].character);
+    EXPECT_EQ(1, run->daynight);
+    EXPECT_TRUE(run->dayeffects);
+    EXPECT_TRUE(run->nighteffects);
+    EXPECT_TRUE(run->killme);
+    EXPECT_TRUE(hscreen.fadeEnabled);
+    EXPECT_TRUE(hscreen.antiAlias);
+    EXPECT_FALSE(hscreen.showFps);
+}
+
+TEST_F(SettingsTest, DefaultsAreWrittenAsTheTwentyLineFile)
+{
+    Load();
+    save_inifile(run.get());
+    EXPECT_EQ(DEFAULT_FILE, ReadFile());
+}
+
+TEST_F(SettingsTest, WrittenFileReadsBackTheSameValues)
+{
+    FileValues v;
+    v.bpp = 16; v.flipmode = 0; v.resolution = 1; v.antialias = 0;
+    v.effects = 0; v.screeneffects = 0; v.menueffects = 0; v.menufading = 1;
+    v.sound = 0; v.soundvolume = 17; v.music = 0; v.musicvolume = 33;
+    v.controls = 1; v.gamespeed = 7; v.mousesen = "4.500000";
+    v.immortal = 0; v.cleaning = 0; v.showfps = 1;
+    v.character = 2; v.name = "Karel"; v.mapnum = 3; v.aicount = 19;
+    v.autorun = 0; v.director = 0; v.daynight = 2; v.levelmin = 1; v.levelmax = 3;
+    std::string text = FileText(v);
+    WriteFile(text);
+    Load();
+    EXPECT_EQ(16, ini.bpp);
+    EXPECT_EQ(1, ini.resolution);
+    EXPECT_EQ(1, ini.menufading);
+    EXPECT_EQ(17, ini.soundvolume);
+    EXPECT_EQ(33, ini.musicvolume);
+    EXPECT_EQ(7, ini.gamespeed);
+    EXPECT_EQ(4.5f, ini.mousesen);
+    EXPECT_EQ(0, ini.cleaning);
+    EXPECT_EQ(19, ini.aicount);
+    EXPECT_EQ(1, ini.levelmin);
+    EXPECT_EQ(3, ini.levelmax);
+    EXPECT_EQ(4.5, turnsensitive);
+    EXPECT_FALSE(run->view.director);
+    EXPECT_FALSE(run->autorun);
+    EXPECT_EQ(3, run->mapnum);
+    EXPECT_STREQ("Karel", run->soldiers[0].name);
+    EXPECT_EQ(2, run->soldiers[0].character);
+    EXPECT_EQ(2, run->daynight);
+    EXPECT_FALSE(run->dayeffects);
+    EXPECT_FALSE(run->nighteffects);
+    EXPECT_FALSE(hscreen.fadeEnabled);
+    EXPECT_FALSE(hscreen.antiAlias);
+    EXPECT_TRUE(hscreen.showFps);
+
+    save_inifile(run.get());
+    EXPECT_EQ(text, ReadFile());
+}
+
+// What the menus change goes back into the file; autorun and director do not.
+TEST_F(SettingsTest, SavingCopiesTheMenusChangesBack)
+{
+    FileValues v;
+    v.autorun = 0;
+    v.director = 0;
+    WriteFile(FileText(v));
+    Load();
+    strcpy(run->soldiers[0].name, "Pepa");
+    run->soldiers[0].character = 1;
+    run->mapnum = 2;
+    run->daynight = 2;
+    run->killme = true;
+    run->autorun = true;
+    run->view.director = true;
+    save_inifile(run.get());
+
+    EXPECT_EQ(1, ini.killme);
+    v.name = "Pepa";
+    v.character = 1;
+    v.mapnum = 2;
+    v.daynight = 2;
+    EXPECT_EQ(FileText(v), ReadFile());
+}
+
+TEST_F(SettingsTest, EmptyFileLeavesEverythingZero)
+{
+    WriteFile("");
+    Load();
+    IniData zero;
+    memset(&zero, 0, sizeof(zero));
+    EXPECT_EQ(0, memcmp(&zero, &ini, sizeof(ini)));
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_EQ(10.0, turnsensitive);
+    EXPECT_STREQ("", run->soldiers[0].name);
+    EXPECT_FALSE(run->dayeffects);
+    EXPECT_FALSE(run->nighteffects);
+    EXPECT_FALSE(run->autorun);
+    EXPECT_FALSE(run->view.director);
+}
+
+struct EditedCase
+{
+    const char* what;
+    const char* from;
+    const char* to;
+    int bpp;
+    int effects;
+};
+
+// A scan stops at its first mismatch and the next one starts on that character.
+TEST_F(SettingsTest, EditedFirstCommentStopsTheScans)
+{
+    const EditedCase cases[] = {
+        { "digit where the comment differs", "24,34)", "24,32)", 32, 2 },
+        { "letter where the comment differs", "(bpp 8", "(BPP 8", 32, 0 },
+        { "comment removed: the next value is a digit", " (bpp 8,15,16,24,34)", "", 32, 1 },
+    };
+    for (const EditedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        memset(&ini, 0, sizeof(ini));
+        std::string text = FileText(FileValues());
+        size_t at = text.find(c.from);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, strlen(c.from), c.to);
+        WriteFile(text);
+        Load();
+        EXPECT_EQ(c.bpp, ini.bpp);
+        EXPECT_EQ(0, ini.flipmode);
+        EXPECT_EQ(0, ini.resolution);
+        EXPECT_EQ(0, ini.antialias);
+        EXPECT_EQ(c.effects, ini.effects);
+        EXPECT_EQ(0, ini.screeneffects);
+        EXPECT_EQ(0, ini.sound);
+        EXPECT_EQ(0, ini.music);
+        EXPECT_EQ(0, ini.cleaning);
+        EXPECT_EQ(0.0f, ini.mousesen);
+        EXPECT_STREQ("", ini.playername);
+        EXPECT_EQ(0, ini.daynight);
+    }
+}
+
+// An empty name is written as two blanks; read back, the map number becomes the
+// name and every later value of the block moves up one field.
+TEST_F(SettingsTest, EmptyNameShiftsTheGameBlock)
+{
+    Load();
+    run->soldiers[0].name[0] = '\0';
+    run->soldiers[0].character = 2;
+    run->mapnum = 3;
+    run->daynight = 2;
+    ini.aicount = 7;
+    ini.autorun = 0;
+    ini.director = 1;
+    ini.levelmin = 1;
+    ini.levelmax = 3;
+    save_inifile(run.get());
+    std::string text = ReadFile();
+    EXPECT_NE(std::string::npos, text.find("\n 2  3 7 0 1 2 1 3\n")) << text;
+
+    memset(&ini, 0, sizeof(ini));
+    run.reset(new GRun());
+    run->mapcount = 3;
+    Load();
+    EXPECT_EQ(2, ini.playercharacter);
+    EXPECT_STREQ("3", ini.playername);
+    EXPECT_EQ(7, ini.mapnum);
+    EXPECT_EQ(0, ini.aicount);
+    EXPECT_EQ(1, ini.autorun);
+    EXPECT_EQ(2, ini.director);
+    EXPECT_EQ(1, ini.daynight);
+    EXPECT_EQ(3, ini.levelmin);
+    EXPECT_EQ(3, ini.levelmax);  // not read: 0, then raised to levelmin
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_STREQ("3", run->soldiers[0].name);
+}
+
+struct MapnumCase
+{
+    int mapnum;
+    int expected;
+};
+
+TEST_F(SettingsTest, MapNumberOutsideTheMapsBecomesOne)
+{
+    const MapnumCase cases[] = { { 0, 1 }, { -2, 1 }, { 4, 1 }, { 1, 1 }, { 2, 2 }, { 3, 3 } };
+    for (const MapnumCase& c : cases)
+    {
+        SCOPED_TRACE(c.mapnum);
+        FileValues v;
+        v.mapnum = c.mapnum;
+        WriteFile(FileText(v));
+        run->mapnum = 99;
+        Load();
+        EXPECT_EQ(c.expected, run->mapnum);
+        EXPECT_EQ(c.mapnum, ini.mapnum);
+    }
+}
+
+struct TurnCase
+{
+    int controls;
+    const char* mousesen;
+    double expected;
+};
+
+TEST_F(SettingsTest, TurnSensitivityFollowsControlsAndMouse)
+{
+    const TurnCase cases[] = {
+        { 0, "4.5", 10.0 },
+        { 1, "0.0", 10.0 },
+        { 1, "4.5", 4.5 },
+        { 1, "0.25", 0.25 },
+        { 2, "4.5", 10.0 },
+    };
+    for (const TurnCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.controls << " " << c.mousesen);
+        FileValues v;
+        v.controls = c.controls;
+        v.mousesen = c.mousesen;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.expected, turnsensitive);
+    }
+}
+
+struct EffectsCase
+{
+    int bpp;
+    int effects;
+    bool day;
+    bool night;
+};
+
+TEST_F(SettingsTest, EightBitColourHasNoDayEffects)
+{
+    const EffectsCase cases[] = {
+        { 8, 1, false, true },
+        { 8, 0, false, false },
+        { 16, 1, true, true },
+        { 32, 0, false, false },
+        { 32, 2, true, true },
+    };
+    for (const EffectsCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "bpp " << c.bpp << " effects " << c.effects);
+        FileValues v;
+        v.bpp = c.bpp;
+        v.effects = c.effects;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.day, run->dayeffects);
+        EXPECT_EQ(c.night, run->nighteffects);
+    }
+}
+
+struct ClampCase
+{
+    const char* what;
+    int character, aicount, levelmin, levelmax, gamespeed;
+    int want_character, want_aicount, want_levelmin, want_levelmax, want_gamespeed;
+};
+
+TEST_F(SettingsTest, OutOfRangeValuesAreBroughtIntoRange)
+{
+    const ClampCase cases[] = {
+        { "in range",         2, 19, 1, 3, 10,     2, 19, 1, 3, 10 },
+        { "too high",         3, 20, 4, 9, 5000,   2, 19, 3, 3, 1000 },
+        { "negative",        -1, -3, -2, -1, -10,  0, 0, 0, 0, -9 },
+        { "levels crossed",   0, 10, 3, 1, 0,      0, 10, 3, 3, 0 },
+        { "fastest timer",    0, 0, 0, 0, -9,      0, 0, 0, 0, -9 },
+    };
+    for (const ClampCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileValues v;
+        v.character = c.character;
+        v.aicount = c.aicount;
+        v.levelmin = c.levelmin;
+        v.levelmax = c.levelmax;
+        v.gamespeed = c.gamespeed;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.want_character, ini.playercharacter);
+        EXPECT_EQ(c.want_character, run->soldiers[0].character);
+        EXPECT_EQ(c.want_aicount, ini.aicount);
+        EXPECT_EQ(c.want_levelmin, ini.levelmin);
+        EXPECT_EQ(c.want_levelmax, ini.levelmax);
+        EXPECT_EQ(c.want_gamespeed, ini.gamespeed);
+    }
+}
+
+// A name longer than the buffers is cut to fit each of them.
+TEST_F(SettingsTest, LongNameIsBounded)
+{
+    FileValues v;
+    v.name = std::string(70, 'A');
+    WriteFile(FileText(v));
+    Load();
+    EXPECT_EQ(std::string(59, 'A'), ini.playername);
+    EXPECT_EQ(std::string(SOLDIER_NAME_LEN, 'A'), run->soldiers[0].name);
+    // The eleven letters left over stop the scan of the number after the name.
+    EXPECT_EQ(0, ini.mapnum);
+    EXPECT_EQ(1, run->mapnum);
+}
+
+TEST_F(SettingsTest, UnsetHomeReadsDefaultsAndCannotWrite)
+{
+    unsetenv("HOME");
+    Load();
+    EXPECT_EQ(32, ini.bpp);
+    EXPECT_STREQ("NAME", ini.playername);
+    testing::internal::CaptureStdout();
+    save_inifile(run.get());
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    EXPECT_EQ("<missing>", ReadFile());
+}
+
+TEST_F(SettingsTest, UnwritableFileIsReported)
+{
+    Load();
+    ASSERT_EQ(0, mkdir(path.c_str(), 0755));  // a directory where the file should be
+    testing::internal::CaptureStdout();
+    save_inifile(run.get());
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    rmdir(path.c_str());
+}
+
+TEST(EntryTest, TimerCountsDownToZeroAndStops)
+{
+    const int steps[][2] = { { 5, 4 }, { 1, 0 }, { 0, 0 }, { -3, -3 } };
+    for (const auto& s : steps)
+    {
+        tmr = s[0];
+        timer_procedure();
+        EXPECT_EQ(s[1], tmr.load()) << "from " << s[0];
+    }
+    tmr = 5;
+    for (int i = 0; i < 7; i++)
+        timer_procedure();
+    EXPECT_EQ(0, tmr.load());
+}
+
+TEST(EntryTest, ErrchKeepsAtMost49Characters)
+{
+    set_errch("gfx/sold/sold1.bmp");
+    EXPECT_STREQ("gfx/sold/sold1.bmp", errch);
+    std::string longname(80, 'x');
+    set_errch(longname.c_str());
+    EXPECT_EQ(std::string(49, 'x'), errch);
+}
+
+// The loading picture lands with its bottom-right corner at (640, 480) of the
+// page on display; mask-coloured pixels leave the page as it was.
+TEST(EntryTest, LoadingPictureSitsInTheBottomRightCorner)
+{
+    set_color_depth(32);
+    BITMAP* page1 = create_bitmap_ex(32, 640, 480);
+    BITMAP* page2 = create_bitmap_ex(32, 640, 480);
+    BITMAP* picture = create_bitmap_ex(32, 4, 3);
+    ASSERT_TRUE(page1 && page2 && picture);
+    const int grey = makecol32(50, 60, 70);
+    const int white = makecol32(255, 255, 255);
+    clear_to_color(page1, grey);
+    clear_to_color(page2, grey);
+    clear_to_color(picture, white);
+    putpixel(picture, 0, 0, bitmap_mask_color(picture));
+
+    int saved_stav = hscreen.stav;
+    BITMAP* saved_actual = hscreen.actual;
+    BITMAP* saved_page1 = hscreen.page1;
+    BITMAP* saved_page2 = hscreen.page2;
+    hscreen.stav = 2;
+    hscreen.page1 = page1;
+    hscreen.page2 = page2;
+    hscreen.actual = page1;  // drawing into page 1, page 2 on display
+    BITMAP* saved_loading = b_loading;
+    b_loading = picture;
+
+    draw_loading();
+
+    EXPECT_EQ(white, getpixel(page2, 639, 479));
+    EXPECT_EQ(white, getpixel(page2, 637, 477));
+    EXPECT_EQ(grey, getpixel(page2, 636, 477));  // the mask-coloured corner
+    EXPECT_EQ(white, getpixel(page2, 637, 478));
+    EXPECT_EQ(grey, getpixel(page2, 635, 479));
+    EXPECT_EQ(grey, getpixel(page2, 639, 476));
+    EXPECT_EQ(grey, getpixel(page1, 639, 479));
+
+    b_loading = saved_loading;
+    hscreen.stav = saved_stav;
+    hscreen.actual = saved_actual;
+    hscreen.page1 = saved_page1;
+    hscreen.page2 = saved_page2;
+    destroy_bitmap(picture);
+    destroy_bitmap(page2);
+    destroy_bitmap(page1);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "Entry.h"
+#include "GMenuBack.h"
+#include "GMenuBackFading.h"
+#include "HScreen.h"
+#include "HWarping.h"
+
+namespace {
+
+const MenuWarp fresh_warp = { 320, 240, 0, 0, 0, 0, false };
+
+// A picture with detail everywhere, so any warp shows in the pixels.
+void fill_pattern(BITMAP* bmp)
+{
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++)
+            putpixel(bmp, x, y, makecol((x * 7) & 255, (y * 5) & 255, (x ^ y) & 255));
+}
+
+bool same_pixels(BITMAP* a, BITMAP* b)
+{
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++)
+            if (getpixel(a, x, y) != getpixel(b, x, y))
+                return false;
+    return true;
+}
+
+class MenuBackTest : public ::testing::Test
+{
+protected:
+    BITMAP* actual = NULL;
+    BITMAP* saved_actual = NULL;
+    IniData saved_ini;
+
+    void SetUp() override
+    {
+        saved_ini = ini;
+        set_color_depth(32);
+        saved_actual = hscreen.actual;
+        actual = create_bitmap_ex(32, 640, 480);
+        clear_to_color(actual, 0);
+        hscreen.actual = actual;
+        hscreen.depth = 32;
+        b_menu = create_bitmap_ex(32, 640, 480);
+        fill_pattern(b_menu);
+        menu_warp = fresh_warp;
+        ini.menueffects = 1;
+        ini.music = 0;
+    }
+
+    void TearDown() override
+    {
+        hscreen.actual = saved_actual;
+        destroy_bitmap(actual);
+        if (b_menu)
+            destroy_bitmap(b_menu);
+        b_menu = NULL;
+        menu_warp = fresh_warp;
+        ini = saved_ini;
+    }
+};
+
+TEST_F(MenuBackTest, FirstClearDrawsTargetsThenCountdownEvenWithEffectsOff)
+{
+    ini.menueffects = 0;
+    srand(77);
+    int dx = rand() % 440 + 100;
+    int dy = rand() % 280 + 100;
+    int dist = rand() % 150 + 70;
+    int next = rand();
+
+    srand(77);
+    GMenuBack back;
+    back.Clear();
+    EXPECT_EQ(dx, menu_warp.dx);
+    EXPECT_EQ(dy, menu_warp.dy);
+    EXPECT_EQ(dist, menu_warp.dist);
+    EXPECT_TRUE(same_pixels(actual, b_menu));
+
+    for (int i = 0; i < 300; i++)
+        back.Clear();
+    EXPECT_EQ(320, menu_warp.x);
+    EXPECT_EQ(240, menu_warp.y);
+    EXPECT_EQ(0, menu_warp.counter);
+    EXPECT_EQ(dist, menu_warp.dist);
+    EXPECT_EQ(next, rand()) << "later frames with the effects off draw nothing";
+    EXPECT_TRUE(same_pixels(actual, b_menu));
+}
+
+TEST_F(MenuBackTest, FramesWarpTheSquareAroundTheCentreWithTheCounterAsPhase)
+{
+    BITMAP* expected = create_bitmap_ex(32, 640, 480);
+    srand(5);
+    GMenuBack back;
+
+    int phases[2] = { 0, 15 };
+    for (int frame = 0; frame < 2; frame++) {
+        int x = menu_warp.x;
+        int y = menu_warp.y;
+        if (frame == 0) {
+            EXPECT_EQ(320, x);
+            EXPECT_EQ(240, y);
+        }
+        blit(b_menu, expected, 0, 0, 0, 0, 640, 480);
+        hwarp2(expected, b_menu, x - 100, y - 100, 200, 200, phases[frame], 0.3, 20);
+        back.Clear();
+        EXPECT_TRUE(same_pixels(actual, expected)) << "frame " << frame;
+    }
+    EXPECT_FALSE(same_pixels(actual, b_menu));
+    destroy_bitmap(expected);
+}
+
+TEST_F(MenuBackTest, CounterStepsByFifteenAndWrapsPastEightHundredFiftyThree)
+{
+    menu_warp.drawn = true;
+    menu_warp.dist = 10000;
+    menu_warp.dx = 320;
+    menu_warp.dy = 240;
+    for (int expected = 15; expected <= 840; expected += 15) {
+        GMenuBack::MoveWarp();
+        ASSERT_EQ(expected, menu_warp.counter);
+    }
+    GMenuBack::MoveWarp();
+    EXPECT_EQ(2, menu_warp.counter);
+    GMenuBack::MoveWarp();
+    EXPECT_EQ(17, menu_warp.counter);
+    for (int i = 0; i < 2000; i++) {
+        GMenuBack::MoveWarp();
+        ASSERT_LE(menu_warp.counter, 853);
+    }
+}
+
+struct ApproachCase
+{
+    int dx, dy;        // target
+    int x, y;          // where the centre settles
+};
+
+TEST_F(MenuBackTest, CentreReachesEvenDistancesAndStopsOneShortOfOddOnes)
+{
+    const ApproachCase cases[] = {
+        { 326, 250, 326, 250 },    // even both ways
+        // Odd distances: the step up is undone by the step down, from either side.
+        { 325, 251, 324, 250 },
+        { 315, 231, 314, 230 },
+        { 500, 241, 500, 240 },    // one axis arrives long before the other
+        { 101, 379, 100, 378 },
+    };
+    for (const ApproachCase& c : cases) {
+        menu_warp = fresh_warp;
+        menu_warp.drawn = true;
+        menu_warp.dist = 10000;
+        menu_warp.dx = c.dx;
+        menu_warp.dy = c.dy;
+        for (int i = 0; i < 300; i++)
+            GMenuBack::MoveWarp();
+        EXPECT_EQ(c.x, menu_warp.x) << "target " << c.dx;
+        EXPECT_EQ(c.y, menu_warp.y) << "target " << c.dy;
+    }
+}
+
+TEST_F(MenuBackTest, ExpiredCountdownStillMovesThenDrawsDistThenTargets)
+{
+    menu_warp.drawn = true;
+    menu_warp.dist = 1;
+    menu_warp.dx = 400;
+    menu_warp.dy = 100;
+
+    GMenuBack::MoveWarp();
+    EXPECT_EQ(0, menu_warp.dist);
+    EXPECT_EQ(322, menu_warp.x);
+
+    srand(1234);
+    int dist = rand() % 150 + 70;
+    int dx = rand() % 440 + 100;
+    int dy = rand() % 280 + 100;
+    srand(1234);
+    GMenuBack::MoveWarp();
+    EXPECT_EQ(324, menu_warp.x) << "the old target still pulls this frame";
+    EXPECT_EQ(236, menu_warp.y);
+    EXPECT_EQ(dist, menu_warp.dist);
+    EXPECT_EQ(dx, menu_warp.dx);
+    EXPECT_EQ(dy, menu_warp.dy);
+}
+
+TEST_F(MenuBackTest, SoundsAreSilentAndDestroyIsSafeTwiceWithoutData)
+{
+    GMenuBack back;
+    back.Start();
+    back.Click();
+    back.Screen();
+    back.Stop();
+    back.Destroy();
+    EXPECT_EQ(NULL, b_menu);
+    back.Destroy();
+    EXPECT_EQ(NULL, back.sfx);
+}
+
+TEST_F(MenuBackTest, MissingPictureFailsTheLoadAndLoadsNoSounds)
+{
+    destroy_bitmap(b_menu);
+    b_menu = NULL;
+    ini.music = 1;
+    GMenuBack back;
+    EXPECT_FALSE(back.LoadGFX());
+    EXPECT_EQ(NULL, b_menu);
+    EXPECT_EQ(NULL, back.sfx);
+}
+
+// Records the alpha of every flip the fade makes through the virtual table.
+class RecordingFading : public GMenuBackFading
+{
+public:
+    std::vector<int> alphas;
+    void Flip() override
+    {
+        GMenuBackFading::Flip();
+        alphas.push_back(alpha);
+    }
+};
+
+class MenuBackFadingTest : public MenuBackTest
+{
+protected:
+    RecordingFading fading;
+
+    void SetUp() override
+    {
+        MenuBackTest::SetUp();
+        fading.frame = create_bitmap_ex(32, 640, 480);
+        fading.backup = create_bitmap_ex(32, 640, 480);
+        clear_to_color(fading.frame, 0);
+        clear_to_color(fading.backup, 0);
+    }
+
+    void TearDown() override
+    {
+        fading.Destroy();
+        MenuBackTest::TearDown();
+    }
+};
+
+TEST_F(MenuBackFadingTest, FlipsFadeInToOpaqueOnTheSeventhFrame)
+{
+    for (int i = 0; i < 9; i++)
+        fading.Flip();
+    const std::vector<int> expected = { 40, 80, 120, 160, 200, 240, 255, 255, 255 };
+    EXPECT_EQ(expected, fading.alphas);
+}
+
+TEST_F(MenuBackFadingTest, FadeOutFromOpaqueFlipsSevenTimesDownToZero)
+{
+    fading.alpha = 255;
+    clear_to_color(actual, makecol(200, 100, 50));
+    fading.Flip();
+    fading.alphas.clear();
+
+    fading.FadeOut();
+    const std::vector<int> expected = { 215, 175, 135, 95, 55, 15, 0 };
+    EXPECT_EQ(expected, fading.alphas);
+    EXPECT_FALSE(fading.fadeout);
+    EXPECT_EQ(makecol(200, 100, 50), getpixel(fading.backup, 10, 10));
+    EXPECT_EQ(makecol(200, 100, 50), getpixel(fading.frame, 10, 10))
+        << "the fade keeps the last menu frame as its picture";
+
+    fading.alphas.clear();
+    fading.Flip();
+    EXPECT_EQ(std::vector<int>{ 40 }, fading.alphas) << "the next screen fades in again";
+}
+
+TEST_F(MenuBackFadingTest, FadeOutAtZeroFlipsNothingAndOnlyTakesTheBackup)
+{
+    clear_to_color(fading.frame, makecol(0, 255, 0));
+    fading.FadeOut();
+    EXPECT_TRUE(fading.alphas.empty());
+    EXPECT_EQ(0, fading.alpha);
+    EXPECT_EQ(makecol(0, 255, 0), getpixel(fading.backup, 639, 479));
+}
+
+TEST_F(MenuBackFadingTest, NewFrameIsBlendedOverTheBackupByAlpha)
+{
+    clear_to_color(fading.backup, makecol(0, 0, 0));
+    clear_to_color(actual, makecol(255, 255, 255));
+    fading.Flip();
+    int c = getpixel(actual, 100, 100);
+    EXPECT_NEAR(40, getr32(c), 1);
+    EXPECT_NEAR(40, getb32(c), 1);
+    EXPECT_EQ(makecol(255, 255, 255), getpixel(fading.frame, 100, 100));
+
+    for (int i = 0; i < 6; i++) {
+        clear_to_color(actual, makecol(255, 255, 255));
+        fading.Flip();
+    }
+    EXPECT_EQ(makecol(255, 255, 255), getpixel(actual, 100, 100));
+}
+
+} // namespace
