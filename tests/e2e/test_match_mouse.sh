@@ -33,7 +33,7 @@ sleep 0.6
 xdotool mouseup 1
 sleep 0.3
 e2e_shot fired
-hud="$(shot_diff "$E2E_DIR/walked.png" "$E2E_DIR/fired.png" 200x60+0+405)"
+hud="$(shot_diff "$E2E_DIR/walked.png" "$E2E_DIR/fired.png" 400x75+0+405)"
 [ "$hud" -gt 0 ] || e2e_fail "the left button did not fire"
 
 match_escape

@@ -10,7 +10,7 @@ e2e_write_settings menufading=0
 
 # Brightest grey level 0..1000 of the text band of the row whose top is y.
 row_level() {
-    convert "$1" -crop "640x26+0+$(($2 + 2))" +repage -colorspace gray \
+    convert "$1" -crop "200x26+100+$(($2 + 2))" +repage -colorspace gray \
         -format '%[fx:int(maxima*1000)]' info:
 }
 
