@@ -551,7 +551,7 @@ void yard_block(Map& m, const BlockArea& b, Colour roof)
 
 void park_block(Map& m, const BlockArea& b)
 {
-    float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    float cx = (b.x0 + b.x1) / 2;
     hedge(m, b.x0 + 10, b.y0 + 10, cx - 30, b.y0 + 10, 8, rgb(60, 110, 44));
     hedge(m, cx + 30, b.y0 + 10, b.x1 - 10, b.y0 + 10, 8, rgb(60, 110, 44));
     hedge(m, b.x0 + 10, b.y1 - 10, cx - 30, b.y1 - 10, 8, rgb(60, 110, 44));

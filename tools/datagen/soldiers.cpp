@@ -110,7 +110,7 @@ void draw_lying(Canvas& c, float cx, float cy, int character, Colour tint, float
 {
     Canvas body(40, 40);
     const Look& k = looks[character];
-    float s = 0.8f + 0.1f * character;
+    float s = 0.85f + 0.06f * character;
     for (int pass = 0; pass < 2; pass++) {
         Pen p{body, 20, 20, s, pass == 0 ? 1.0f : 0};
         p.limb(-2, 3.5f, -13, 5.5f, 2.5f, rgb(74, 70, 58));
@@ -188,11 +188,14 @@ void draw_corpse(Canvas& c, int character, int kind, Rng& r)
 
 }  // namespace
 
+// Bodies fill their 40x40 picture; the weapon pictures keep scale 1, their muzzles being fixed.
+const float small_scale = 1.15f;
+
 void make_soldiers(Output& out)
 {
     for (int ch = 0; ch < 3; ch++) {
         Canvas small = out.canvas(format("gfx/sold/sold%d.bmp", ch + 1));
-        draw_body(small, 20, 20, 1.0f, ch, 0.8f);
+        draw_body(small, 20, 20, small_scale, ch, 0.8f);
         out.sprite(format("gfx/sold/sold%d.bmp", ch + 1), small);
 
         std::string big_name = format("gfx/sold/sold%dm.bmp", ch + 1);
@@ -204,10 +207,10 @@ void make_soldiers(Output& out)
     }
     for (int f = 0; f < 8; f++) {
         Canvas walk = out.canvas(format("gfx/anim/s%d.bmp", f));
-        draw_legs(walk, 20, 20, 1.0f, f, 6.0f, 0.8f);
+        draw_legs(walk, 20, 20, small_scale, f, 6.0f, 0.8f);
         out.sprite(format("gfx/anim/s%d.bmp", f), walk);
         Canvas run = out.canvas(format("gfx/anim/sr%.2d.bmp", f));
-        draw_legs(run, 20, 20, 1.0f, f, 10.0f, 0.8f);
+        draw_legs(run, 20, 20, small_scale, f, 9.0f, 0.8f);
         out.sprite(format("gfx/anim/sr%.2d.bmp", f), run);
     }
     for (int ch = 0; ch < 3; ch++)

@@ -179,7 +179,6 @@ Grey radial_light(int w, int h, float peak, float power)
 
 void ammo_icon(Canvas& c, int weapon)
 {
-    Pen p{c, 20, 20, 1.0f, 0};
     switch (weapon) {
     case 0:  // a row of cartridges
         for (int i = 0; i < 3; i++) {
@@ -236,7 +235,6 @@ void ammo_icon(Canvas& c, int weapon)
         c.capsule(12, 25, 25, 12, 1.0f, rgb(150, 166, 100));
         break;
     }
-    (void)p;
 }
 
 }  // namespace
