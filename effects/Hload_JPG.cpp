@@ -2,6 +2,7 @@
 #include "HScreen.h"
 
 #include <jpeglib.h>
+#include <limits.h>
 
 struct jpg_error_record
 {
@@ -48,6 +49,14 @@ BITMAP* load_24BPP_jpg(const char* name, int* width, int* height)
 
     *width = cinfo.output_width;
     *height = cinfo.output_height;
+
+    // The library sizes a bitmap with int arithmetic: a header claiming a
+    // picture too large for it would get a short buffer.
+    if ((long long)cinfo.output_width * cinfo.output_height * 4 > INT_MAX) {
+        jpeg_destroy_decompress(&cinfo);
+        fclose(file);
+        return NULL;
+    }
 
     bmp = create_bitmap_ex(8 * cinfo.output_components, cinfo.output_width, cinfo.output_height);
     if (!bmp) {

@@ -1,5 +1,6 @@
 #include "Entry.h"
 
+#include <cmath>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -166,7 +167,9 @@ static void ini_copy_into(GRun* run)
     run->killme = ini.killme != 0;
 
     turnsensitive = ini.controls == 1 ? (double)ini.mousesen : 10.0;
-    if (turnsensitive == 0.0)
+    // A divisor that is not a number, or so small that the heading runs
+    // away faster than it is wrapped, is as unusable as 0.
+    if (turnsensitive == 0.0 || !std::isfinite(turnsensitive) || fabs(turnsensitive) < 0.01)
         turnsensitive = 10.0;
 
     hscreen.fadeEnabled = ini.screeneffects != 0;

@@ -15,6 +15,16 @@ static SAMPLE* menu_sample(DATAFILE* sfx, int index)
     return (SAMPLE*)sfx[index].dat;
 }
 
+// A datafile without the three samples in front is treated as missing:
+// playing from it would read past its end.
+static bool holds_menu_samples(DATAFILE* sfx)
+{
+    for (int i = 0; i <= SFX_SCREEN; i++)
+        if (sfx[i].type == DAT_END || sfx[i].type != DAT_SAMPLE || !sfx[i].dat)
+            return false;
+    return true;
+}
+
 GMenuBack::GMenuBack()
     : frame(NULL), sfx(NULL)
 {
@@ -38,6 +48,10 @@ bool GMenuBack::LoadGFX()
         sfx = load_datafile("/usr/local/share/tarvo/sfx/menu.dat");
     if (!sfx)
         sfx = load_datafile("/usr/share/tarvo/sfx/menu.dat");
+    if (sfx && !holds_menu_samples(sfx)) {
+        unload_datafile(sfx);
+        sfx = NULL;
+    }
     return true;
 }
 

@@ -1,0 +1,65 @@
+#include "fuzz_common.h"
+
+#include <allegro.h>
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "HScreen.h"
+
+void fuzz_start_library()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        fuzz_fail("install_allegro failed");
+    set_color_depth(32);
+    set_color_conversion(COLORCONV_TOTAL);
+    hscreen.Install();
+}
+
+const char* fuzz_enter_temp_dir(const char* tag)
+{
+    static char dir[256];
+    snprintf(dir, sizeof(dir), "/tmp/tarvo_fuzz_%s_XXXXXX", tag);
+    if (mkdtemp(dir) == NULL || chdir(dir) != 0)
+        fuzz_fail("cannot make a temporary directory");
+    setenv("HOME", dir, 1);
+    return dir;
+}
+
+static void make_parents(const char* path)
+{
+    char buf[512];
+    snprintf(buf, sizeof(buf), "%s", path);
+    for (char* p = buf + 1; *p; p++)
+    {
+        if (*p != '/')
+            continue;
+        *p = 0;
+        mkdir(buf, 0755);
+        *p = '/';
+    }
+}
+
+bool fuzz_write_file(const char* path, const uint8_t* data, size_t size)
+{
+    make_parents(path);
+    FILE* f = fopen(path, "wb");
+    if (f == NULL)
+        return false;
+    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+    fclose(f);
+    return ok;
+}
+
+void fuzz_fail(const char* what)
+{
+    fprintf(stderr, "invariant broken: %s\n", what);
+    abort();
+}

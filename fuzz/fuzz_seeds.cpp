@@ -1,0 +1,269 @@
+// Writes the seed corpora of the fuzz targets into OUTDIR:
+//   OUTDIR/settings/  settings files
+//   OUTDIR/jpeg/      grey and colour pictures (last byte picks the screen)
+//   OUTDIR/map/       flags, picture length, map picture, mask
+//   OUTDIR/wav/       short sounds that scripts/fuzz packs into datafiles
+// Usage: fuzz_seeds OUTDIR
+#include <allegro.h>
+#include <errno.h>
+#include <stdio.h>
+#include <jpeglib.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+typedef std::vector<unsigned char> Bytes;
+
+static void write_bytes(const std::string& path, const Bytes& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == NULL)
+    {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        exit(1);
+    }
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+static Bytes read_bytes(const std::string& path)
+{
+    Bytes bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == NULL)
+        return bytes;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        bytes.push_back((unsigned char)c);
+    fclose(f);
+    return bytes;
+}
+
+static void write_text(const std::string& path, const char* text)
+{
+    write_bytes(path, Bytes(text, text + strlen(text)));
+}
+
+// Pixel (x, y) of a picture: red, green, blue.
+typedef void (*PixelFn)(int x, int y, unsigned char* rgb);
+
+static Bytes encode_jpeg(int w, int h, bool grey, bool progressive, PixelFn pixel)
+{
+    unsigned char* out = NULL;
+    unsigned long outsize = 0;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &out, &outsize);
+    cinfo.image_width = w;
+    cinfo.image_height = h;
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 60, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(w * 3);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        int y = cinfo.next_scanline;
+        for (int x = 0; x < w; x++)
+        {
+            unsigned char rgb[3];
+            pixel(x, y, rgb);
+            if (grey)
+                row[x] = rgb[0];
+            else
+                memcpy(&row[x * 3], rgb, 3);
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes bytes(out, out + outsize);
+    free(out);
+    return bytes;
+}
+
+static void gradient(int x, int y, unsigned char* rgb)
+{
+    rgb[0] = (unsigned char)(x * 8);
+    rgb[1] = (unsigned char)(y * 8);
+    rgb[2] = (unsigned char)((x + y) * 4);
+}
+
+static void ground(int x, int y, unsigned char* rgb)
+{
+    rgb[0] = (unsigned char)(90 + (x * 7 + y * 3) % 40);
+    rgb[1] = (unsigned char)(120 + (x ^ y) % 50);
+    rgb[2] = 60;
+}
+
+// The five mask colours in bands: mostly walkable white, with a wall,
+// a low obstacle, water and solid rock.
+static void mask_colour(int x, int y, int* r, int* g, int* b)
+{
+    static const int colours[5][3] = {
+        { 255, 255, 255 }, { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 0, 0, 0 },
+    };
+    int k = (x / 16 + y / 32) % 8;
+    if (k > 4)
+        k = 0;
+    *r = colours[k][0];
+    *g = colours[k][1];
+    *b = colours[k][2];
+}
+
+// A PCX mask saved by the game library, in the given depth (8: with a palette).
+static Bytes encode_mask(int w, int h, int depth, const std::string& tmp)
+{
+    set_color_depth(depth);
+    BITMAP* bmp = create_bitmap_ex(depth, w, h);
+    PALETTE pal;
+    memcpy(pal, default_palette, sizeof(PALETTE));
+    static const int colours[5][3] = {
+        { 63, 63, 63 }, { 63, 0, 0 }, { 0, 63, 0 }, { 0, 0, 63 }, { 0, 0, 0 },
+    };
+    for (int i = 0; i < 5; i++)
+    {
+        pal[i + 1].r = colours[i][0];
+        pal[i + 1].g = colours[i][1];
+        pal[i + 1].b = colours[i][2];
+    }
+    select_palette(pal);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            int r, g, b;
+            mask_colour(x, y, &r, &g, &b);
+            putpixel(bmp, x, y, makecol_depth(depth, r, g, b));
+        }
+    save_pcx(tmp.c_str(), bmp, pal);
+    unselect_palette();
+    destroy_bitmap(bmp);
+    set_color_depth(32);
+    return read_bytes(tmp);
+}
+
+static Bytes map_input(int flags, const Bytes& picture, const Bytes& mask)
+{
+    Bytes in;
+    in.push_back((unsigned char)flags);
+    in.push_back((unsigned char)(picture.size() & 0xff));
+    in.push_back((unsigned char)(picture.size() >> 8));
+    in.insert(in.end(), picture.begin(), picture.end());
+    in.insert(in.end(), mask.begin(), mask.end());
+    return in;
+}
+
+static void put16(Bytes& b, int v)
+{
+    b.push_back(v & 0xff);
+    b.push_back((v >> 8) & 0xff);
+}
+
+static void put32(Bytes& b, long v)
+{
+    put16(b, (int)(v & 0xffff));
+    put16(b, (int)((v >> 16) & 0xffff));
+}
+
+// A short mono PCM WAV file of a square wave.
+static Bytes encode_wav(int samples, int bits, int period)
+{
+    int bytes = bits / 8;
+    Bytes b;
+    const char* riff = "RIFF";
+    b.insert(b.end(), riff, riff + 4);
+    put32(b, 36 + samples * bytes);
+    const char* wave = "WAVEfmt ";
+    b.insert(b.end(), wave, wave + 8);
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, 11025);
+    put32(b, 11025 * bytes);
+    put16(b, bytes);
+    put16(b, bits);
+    const char* data = "data";
+    b.insert(b.end(), data, data + 4);
+    put32(b, samples * bytes);
+    for (int i = 0; i < samples; i++)
+    {
+        bool high = (i / period) % 2 == 0;
+        if (bits == 8)
+            b.push_back(high ? 200 : 56);
+        else
+            put16(b, high ? 12000 : -12000);
+    }
+    return b;
+}
+
+static const char* const DEFAULT_SETTINGS =
+    " 32 (bpp 8,15,16,24,34)\n 1 (flipmode 0 , 1)\n 0 (resolution 0 - 640*480, 1 - 320*240)\n"
+    " 1 (antialias 0, 1)\n 1 (effects 0,1)\n 1 (screen effects 0,1)\n 1 (menu effects 1,0)\n"
+    " 0 (menu fading effects 1,0)\n 1 (sound 0,1)\n 255 (soundvolume 0..255)\n 1 (music 0,1)\n"
+    " 255 (musicvolume 0..255)\n 1 (controls 0-keyboard, 1-keboarb & mouse)\n"
+    " 0 (dame speed 0-normal...10-slow)\n 10.000000 (mouse sen: good: 10.0)\n"
+    " 1 (immortal for 1 sec 0,1)\n 100 (cleaning after X deads good : 100, no celaning - 0)\n"
+    " 0 (show fps 1,0)\n game setting\n 0 NAME 1 10 1 1 1 0 0\n";
+
+static const char* const OTHER_SETTINGS =
+    " 16 (bpp 8,15,16,24,34)\n 0 (flipmode 0 , 1)\n 1 (resolution 0 - 640*480, 1 - 320*240)\n"
+    " 0 (antialias 0, 1)\n 0 (effects 0,1)\n 0 (screen effects 0,1)\n 0 (menu effects 1,0)\n"
+    " 1 (menu fading effects 1,0)\n 0 (sound 0,1)\n 12 (soundvolume 0..255)\n 0 (music 0,1)\n"
+    " 7 (musicvolume 0..255)\n 0 (controls 0-keyboard, 1-keboarb & mouse)\n"
+    " 10 (dame speed 0-normal...10-slow)\n 4.500000 (mouse sen: good: 10.0)\n"
+    " 0 (immortal for 1 sec 0,1)\n 0 (cleaning after X deads good : 100, no celaning - 0)\n"
+    " 1 (show fps 1,0)\n game setting\n 2 Pepa_z_Depa 3 19 0 0 2 1 3\n";
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    std::string out = argv[1];
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_conversion(COLORCONV_TOTAL);
+    const char* dirs[] = { "", "/settings", "/jpeg", "/map", "/wav" };
+    for (const char* d : dirs)
+        mkdir((out + d).c_str(), 0755);
+
+    write_text(out + "/settings/defaults", DEFAULT_SETTINGS);
+    write_text(out + "/settings/other", OTHER_SETTINGS);
+
+    for (int depth = 0; depth < 5; depth++)
+    {
+        Bytes colour = encode_jpeg(16, 12, false, false, gradient);
+        colour.push_back((unsigned char)depth);
+        write_bytes(out + "/jpeg/colour" + std::to_string(depth), colour);
+        Bytes grey = encode_jpeg(12, 16, true, false, gradient);
+        grey.push_back((unsigned char)depth);
+        write_bytes(out + "/jpeg/grey" + std::to_string(depth), grey);
+    }
+    Bytes prog = encode_jpeg(24, 24, false, true, gradient);
+    prog.push_back(4);
+    write_bytes(out + "/jpeg/progressive", prog);
+
+    std::string tmp = out + "/map/.mask.pcx";
+    Bytes picture = encode_jpeg(128, 128, false, false, ground);
+    write_bytes(out + "/map/day32", map_input(0, picture, encode_mask(128, 128, 32, tmp)));
+    write_bytes(out + "/map/night16", map_input(1 | 2, picture, encode_mask(128, 128, 16, tmp)));
+    write_bytes(out + "/map/day_pal", map_input(4, picture, encode_mask(128, 128, 8, tmp)));
+    Bytes small = encode_jpeg(100, 180, true, false, ground);
+    write_bytes(out + "/map/grey_tall", map_input(6, small, encode_mask(96, 200, 24, tmp)));
+    remove(tmp.c_str());
+
+    write_bytes(out + "/wav/s8.wav", encode_wav(400, 8, 20));
+    write_bytes(out + "/wav/s16.wav", encode_wav(300, 16, 7));
+    return 0;
+}

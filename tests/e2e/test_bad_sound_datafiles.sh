@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Sound datafiles with too few samples or with objects that are not samples,
+# with sound working (the harness's file-backed sound device). A shot sound
+# bank the game cannot play from ends start-up with "Chybi soubor shoots.dat"
+# and status 0; a menu sound bank without its three samples leaves the menus
+# silent, and the game runs and ends normally.
+. "$(dirname "$0")/lib.sh"
+e2e_setup
+e2e_need_data
+command -v dat >/dev/null || e2e_skip "no dat tool"
+
+wavs="$E2E_DIR/wavs"
+mkdir -p "$wavs"
+# A tenth of a second of 8-bit mono square wave.
+{
+    printf 'RIFF\210\000\000\000WAVEfmt \020\000\000\000\001\000\001\000'
+    printf '\021\053\000\000\021\053\000\000\001\000\010\000data\144\000\000\000'
+    for _ in 1 2 3 4 5; do printf '\310\310\310\310\310\310\310\310\310\310\070\070\070\070\070\070\070\070\070\070'; done
+} >"$wavs/square.wav"
+
+make_dat() {    # make_dat OUT TYPE...
+    local out="$1" i=0 t
+    shift
+    rm -f "$out"
+    for t in "$@"; do
+        cp "$wavs/square.wav" "$wavs/o$i.wav"
+        dat -a -t "$t" -n0 -c0 "$out" "$wavs/o$i.wav" >/dev/null
+        i=$((i + 1))
+    done
+}
+
+# which file | object types | expected status | message (empty: none)
+cases=(
+    "shoots.dat|SAMP SAMP SAMP|0|Chybi soubor shoots.dat"
+    "shoots.dat|SAMP SAMP SAMP SAMP DATA SAMP SAMP SAMP SAMP|0|Chybi soubor shoots.dat"
+    "menu.dat|SAMP|0|"
+    "menu.dat|SAMP DATA SAMP|0|"
+)
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r which types status message <<<"$row"
+    e2e_log "case: $which of $types"
+    rm -rf "$E2E_WORK"/*
+    ln -s "$TARVO_DATA/maps" "$E2E_WORK/maps"
+    ln -s "$TARVO_DATA/gfx" "$E2E_WORK/gfx"
+    mkdir "$E2E_WORK/sfx"
+    cp "$TARVO_DATA/sfx/shoots.dat" "$TARVO_DATA/sfx/menu.dat" "$E2E_WORK/sfx/"
+    # shellcheck disable=SC2086
+    make_dat "$E2E_WORK/sfx/$which" $types
+    rm -f "$E2E_SETTINGS"
+    : >"$E2E_MESSAGES"
+    e2e_start
+    if [ -z "$message" ]; then
+        sleep 2
+        e2e_key Down Return
+        sleep 3
+        e2e_key Down
+        sleep 2
+        e2e_key Down Down Return
+        sleep 1
+        e2e_key space
+    fi
+    e2e_wait_exit 30
+    e2e_expect_status "$status"
+    if [ -n "$message" ]; then
+        e2e_expect_message "$message"
+        e2e_expect_no_settings
+    else
+        e2e_expect_no_message
+        e2e_expect_settings_lines 20
+    fi
+done
+e2e_log "ok"
