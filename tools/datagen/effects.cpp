@@ -234,7 +234,7 @@ void make_effects(Output& out)
         out.sprite(format("gfx/anim/awoda%d.bmp", f + 1), w);
     }
     // 0: held weapon, 1: ice, plasma and rocket, 2: fragments and flame, 3: spare, large and soft.
-    const float peaks[4] = {150, 210, 170, 120};
+    const float peaks[4] = {70, 100, 80, 60};
     const float powers[4] = {1.3f, 1.6f, 1.5f, 1.2f};
     for (int i = 0; i < 4; i++) {
         std::string name = format("gfx/lights/LMASK%d.BMP", i);

@@ -257,7 +257,7 @@ void make_weapons(Output& out)
         ammo_icon(a, w);
         out.sprite(icon, a);
     }
-    const float peaks[3] = {230, 190, 210};
+    const float peaks[3] = {110, 90, 100};
     for (int f = 0; f < 3; f++) {
         Rng r(300 + f);
         Canvas c = out.canvas(format("gfx/gun/FIRE%d.BMP", f));
