@@ -4,11 +4,17 @@
 #include "GFONT.h"
 #include "HScreen.h"
 
+#include <string.h>
+
+#include "BenchSupport.h"
+
 // Five menu lines on a 640x480 frame, glyphs 30x40 with soft edges.
 static void BM_MenuFontFiveRows(benchmark::State& state)
 {
     int depth = (int)state.range(0);
     set_color_depth(depth);
+    if (depth == 8)
+        MemoryDisplay::PrepareEightBit();
     int saved_depth = hscreen.depth;
     hscreen.depth = depth;
     for (int i = 0; i < FONT_GLYPHS; i++)
@@ -28,8 +34,12 @@ static void BM_MenuFontFiveRows(benchmark::State& state)
             DrawMyFontCenter(frame, 320, 100 + 60 * r, colour, rows[r]);
         benchmark::ClobberMemory();
     }
+    size_t glyphs = 0;
+    for (int r = 0; r < 5; r++)
+        glyphs += strlen(rows[r]);
+    ReportBytes(state, depth, glyphs * 30 * 40 * ((depth + 7) / 8));
     destroy_bitmap(frame);
     DestroyFont();
     hscreen.depth = saved_depth;
 }
-BENCHMARK(BM_MenuFontFiveRows)->Arg(16)->Arg(24)->Arg(32);
+BENCHMARK(BM_MenuFontFiveRows)->Arg(8)->Arg(16)->Arg(24)->Arg(32);

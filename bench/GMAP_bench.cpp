@@ -4,6 +4,8 @@
 #include "Hload_JPG.h"
 #include "params.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,8 +23,7 @@ int LargestMap()
     if (best >= 0)
         return best;
     best = 0;
-    const char* data = getenv("TARVO_DATA");
-    if (!data || chdir(data) != 0)
+    if (!EnterDataDir())
         return best;
     set_color_depth(32);
     register_bitmap_file_type("JPG", load_jpg, NULL);

@@ -10,6 +10,8 @@
 #include "HWarping.h"
 #include "Hmaskblit.h"
 
+#include "BenchSupport.h"
+
 namespace {
 
 int bytes_per_pixel(int depth)
@@ -74,7 +76,7 @@ void BM_HFadeSprite(benchmark::State& state)
         hfade_sprite(bmp);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 2000LL * 1500 * bytes_per_pixel(depth));
+    ReportBytes(state, depth, (size_t)2000 * 1500 * bytes_per_pixel(depth));
     destroy_bitmap(bmp);
 }
 BENCHMARK(BM_HFadeSprite)->Arg(8)->Arg(15)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
@@ -90,36 +92,39 @@ void BM_HAntiAlias(benchmark::State& state)
         hanti_alias(dest, src);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 640LL * 480 * bytes_per_pixel(depth));
+    ReportBytes(state, depth, (size_t)640 * 480 * bytes_per_pixel(depth));
     destroy_bitmap(src);
     destroy_bitmap(dest);
 }
 BENCHMARK(BM_HAntiAlias)->Arg(8)->Arg(15)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// One 256x256 light laid on a frame; the frame is restored outside the timing
-// so every pass lights the same pixels.
+// The largest light map, 160x160, laid twelve times side by side on a frame;
+// the frame is restored outside the timing so every pass lights the same
+// pixels.
 void BM_HDrawLightSprite(benchmark::State& state)
 {
     const int depth = state.range(0);
     ensure_rgb_map();
     BITMAP* frame = create_bitmap_ex(depth, 640, 480);
     BITMAP* fresh = create_bitmap_ex(depth, 640, 480);
-    BITMAP* light = create_bitmap_ex(8, 256, 256);
+    const int size = 160, r = size / 2, lights = 12;
+    BITMAP* light = create_bitmap_ex(8, size, size);
     fill_picture(fresh);
-    for (int y = 0; y < 256; y++)
-        for (int x = 0; x < 256; x++) {
-            const int dx = x - 128, dy = y - 128;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const int dx = x - r, dy = y - r;
             const int d2 = dx * dx + dy * dy;
-            putpixel(light, x, y, d2 >= 128 * 128 ? 0 : 255 - d2 * 255 / (128 * 128));
+            putpixel(light, x, y, d2 >= r * r ? 0 : 255 - d2 * 255 / (r * r));
         }
     for (auto _ : state) {
         state.PauseTiming();
         blit(fresh, frame, 0, 0, 0, 0, 640, 480);
         state.ResumeTiming();
-        hdraw_light_sprite(frame, light, 320 - 128, 240 - 128);
+        for (int k = 0; k < lights; k++)
+            hdraw_light_sprite(frame, light, (k % 4) * size, (k / 4) * size);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 256LL * 256 * bytes_per_pixel(depth));
+    ReportBytes(state, depth, (size_t)lights * size * size * bytes_per_pixel(depth));
     destroy_bitmap(frame);
     destroy_bitmap(fresh);
     destroy_bitmap(light);
@@ -145,7 +150,7 @@ void BM_HMaskedSprite(benchmark::State& state)
             hmasked_sprite(frame, sprite, mask, (i * 37) % 640 - 10, (i * 91) % 480 - 10);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * count * 20LL * 20 * bytes_per_pixel(depth));
+    ReportBytes(state, depth, (size_t)count * 20 * 20 * bytes_per_pixel(depth));
     destroy_bitmap(frame);
     destroy_bitmap(sprite);
     destroy_bitmap(mask);
@@ -166,7 +171,7 @@ void BM_HWarp(benchmark::State& state)
         hwarp2(frame, picture, 220, 140, 200, 200, phase++, 0.3, 20);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 200LL * 200 * bytes_per_pixel(depth));
+    ReportBytes(state, depth, (size_t)200 * 200 * bytes_per_pixel(depth));
     destroy_bitmap(picture);
     destroy_bitmap(frame);
     set_color_depth(saved_depth);

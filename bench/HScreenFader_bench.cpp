@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 namespace {
 
 // A whole 640x480 frame of varied colours in the given depth.
@@ -42,7 +44,7 @@ void BM_FadeBitmapFrame(benchmark::State& state)
         level = (level + 40) % 256;
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 640LL * 480 * ((depth + 7) / 8));
+    ReportBytes(state, depth, (size_t)640 * 480 * ((depth + 7) / 8));
     destroy_bitmap(src);
     destroy_bitmap(dest);
 }

@@ -82,19 +82,18 @@ static void fade24(BITMAP* bmp)
     }
 }
 
+// Halving a channel in place is a shift of the whole pixel by one, keeping
+// the seven bits that stay inside each channel.
 static void fade32(BITMAP* bmp)
 {
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
     const uint32_t mask = (255u << rs) | (255u << bs);
+    const uint32_t keep = (127u << rs) | (127u << gs) | (127u << bs);
     for (int y = 0; y < bmp->h; y++) {
         uint32_t* p = (uint32_t*)bmp->line[y];
         for (int x = 0; x < bmp->w; x++) {
             const uint32_t c = p[x];
-            if (c == mask)
-                continue;
-            p[x] = ((((c >> rs) & 255) >> 1) << rs)
-                 | ((((c >> gs) & 255) >> 1) << gs)
-                 | ((((c >> bs) & 255) >> 1) << bs);
+            p[x] = c == mask ? c : (c >> 1) & keep;
         }
     }
 }

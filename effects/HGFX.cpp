@@ -1,5 +1,6 @@
 #include "HGFX.h"
 #include "HScreen.h"
+#include <string.h>
 
 // Where a picture is looked for after the working directory, in this order.
 static const char* const data_places[] = {
@@ -49,6 +50,7 @@ static void remap_to_screen_palette(BITMAP* bmp, const RGB* pal)
 BITMAP* hload_bitmap(const char* name)
 {
     PALETTE pal;
+    memset(pal, 0, sizeof(pal));
     BITMAP* bmp = load_from_data_places(name, pal);
     if (!bmp)
         return NULL;
@@ -61,6 +63,7 @@ BITMAP* hload_bitmap(const char* name)
 BITMAP* hload_shadow_bitmap(const char* name)
 {
     PALETTE pal;
+    memset(pal, 0, sizeof(pal));
     BITMAP* picture = load_from_data_places(name, pal);
     if (!picture)
         return NULL;

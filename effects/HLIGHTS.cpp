@@ -63,18 +63,65 @@ static inline int light_channel(int c, int k)
     return c > 250 ? 255 : imin(255, (c * k) >> 6);
 }
 
-static inline int light_channel5(int c, int k)
+// light_channel for every level L (k = L + 64) and channel value, filled on
+// first use: one lookup per channel in the hot loops instead of a multiply,
+// a shift and two comparisons.
+static uint8_t light_table[256][256];
+static bool light_table_ready = false;
+
+static const uint8_t (*light_levels())[256]
 {
-    return light_channel(_rgb_scale_5[c], k) >> 3;
+    if (!light_table_ready) {
+        for (int l = 0; l < 256; l++)
+            for (int c = 0; c < 256; c++)
+                light_table[l][c] = (uint8_t)light_channel(c, l + 64);
+        light_table_ready = true;
+    }
+    return light_table;
+}
+
+// The 5- and 6-bit channels of the 16-bit paths under level L (k = L + 64),
+// filled on first use like light_table.
+static uint8_t light5_table[256][32];
+static uint8_t light6_table[256][64];
+static bool light565_ready = false;
+
+static void prepare565()
+{
+    if (light565_ready)
+        return;
+    for (int l = 0; l < 256; l++) {
+        const int k = l + 64;
+        for (int c = 0; c < 32; c++)
+            light5_table[l][c] = (uint8_t)imin(31, (c * k) >> 6);
+        for (int c = 0; c < 64; c++)
+            light6_table[l][c] = (uint8_t)imin(63, (c * k) >> 6);
+    }
+    light565_ready = true;
 }
 
 // One pixel of the fixed 5-6-5 layout the 16-bit light paths use.
-static inline uint32_t light565(uint32_t p, int k)
+static inline uint32_t light565(uint32_t p, int L)
 {
-    const int r = imin(31, ((int)((p >> 11) & 31) * k) >> 6);
-    const int g = imin(63, ((int)((p >> 5) & 63) * k) >> 6);
-    const int b = imin(31, ((int)(p & 31) * k) >> 6);
-    return (r << 11) | (g << 5) | b;
+    const uint8_t* t5 = light5_table[L];
+    return ((uint32_t)t5[(p >> 11) & 31] << 11)
+         | ((uint32_t)light6_table[L][(p >> 5) & 63] << 5)
+         | t5[p & 31];
+}
+
+// The 8-bit paths' palette channel under level L (k = L + 64), 5 bits out.
+static uint8_t light8_table[256][256];
+static bool light8_ready = false;
+
+static const uint8_t (*light8_levels())[256]
+{
+    if (!light8_ready) {
+        for (int l = 0; l < 256; l++)
+            for (int c = 0; c < 256; c++)
+                light8_table[l][c] = (uint8_t)imin(31, (c * (l + 64)) >> 7);
+        light8_ready = true;
+    }
+    return light8_table;
 }
 
 static void light8(BITMAP* dest, BITMAP* map, const LightArea& a)
@@ -82,7 +129,9 @@ static void light8(BITMAP* dest, BITMAP* map, const LightArea& a)
     PALETTE pal;
     if (!prepare8(pal))
         return;
-    const int white = rgb_map->data[31][31][31];
+    const RGB_MAP* table = rgb_map;
+    const uint8_t (*levels)[256] = light8_levels();
+    const int white = table->data[31][31][31];
     for (int i = 0; i < a.h; i++) {
         uint8_t* d = dest->line[a.dy + i] + a.dx;
         const uint8_t* m = map->line[a.sy + i] + a.sx;
@@ -91,15 +140,16 @@ static void light8(BITMAP* dest, BITMAP* map, const LightArea& a)
             const int idx = d[j];
             if (L == 0 || idx == 0 || idx == white)
                 continue;
-            const int k = L + 64;
+            const uint8_t* t = levels[L];
             const RGB& c = pal[idx];
-            d[j] = rgb_map->data[imin(31, (c.r * k) >> 7)][imin(31, (c.g * k) >> 7)][imin(31, (c.b * k) >> 7)];
+            d[j] = table->data[t[c.r]][t[c.g]][t[c.b]];
         }
     }
 }
 
 static void light15(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 {
+    const uint8_t (*levels)[256] = light_levels();
     const int rs = _rgb_r_shift_15, gs = _rgb_g_shift_15, bs = _rgb_b_shift_15;
     const unsigned white = (31 << rs) | (31 << gs) | (31 << bs);
     for (int i = 0; i < a.h; i++) {
@@ -111,10 +161,10 @@ static void light15(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
             const unsigned p = d[j];
             if (p == 0 || L == 0 || p == white)
                 continue;
-            const int k = L + 64;
-            d[j] = (light_channel5((p >> rs) & 31, k) << rs)
-                 | (light_channel5((p >> gs) & 31, k) << gs)
-                 | (light_channel5((p >> bs) & 31, k) << bs);
+            const uint8_t* t = levels[L];
+            d[j] = ((t[_rgb_scale_5[(p >> rs) & 31]] >> 3) << rs)
+                 | ((t[_rgb_scale_5[(p >> gs) & 31]] >> 3) << gs)
+                 | ((t[_rgb_scale_5[(p >> bs) & 31]] >> 3) << bs);
         }
     }
 }
@@ -123,6 +173,7 @@ static void light15(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 // an odd x shifts the light one column left, an odd width leaves its last column.
 static void light16(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 {
+    prepare565();
     const int mbs = _rgb_b_shift_16;
     const int pairs = a.w / 2;
     for (int i = 0; i < a.h; i++) {
@@ -137,7 +188,7 @@ static void light16(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
             }
             uint32_t pair;
             memcpy(&pair, d, 4);
-            pair = light565(pair & 0xFFFF, L0 + 64) | (light565(pair >> 16, L1 + 64) << 16);
+            pair = light565(pair & 0xFFFF, L0) | (light565(pair >> 16, L1) << 16);
             memcpy(d, &pair, 4);
         }
     }
@@ -145,6 +196,7 @@ static void light16(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 
 static void light24(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 {
+    const uint8_t (*levels)[256] = light_levels();
     const uint32_t white = (255u << _rgb_r_shift_24) | (255u << _rgb_g_shift_24) | (255u << _rgb_b_shift_24);
     for (int i = 0; i < a.h; i++) {
         uint8_t* d = dest->line[a.dy + i] + 3 * a.dx;
@@ -155,31 +207,60 @@ static void light24(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
             const uint32_t p = read24(d);
             if (p == 0 || L == 0 || p == white)
                 continue;
-            const int k = L + 64;
-            d[0] = light_channel(d[0], k);
-            d[1] = light_channel(d[1], k);
-            d[2] = light_channel(d[2], k);
+            const uint8_t* t = levels[L];
+            d[0] = t[d[0]];
+            d[1] = t[d[1]];
+            d[2] = t[d[2]];
         }
     }
 }
 
+static inline void light_pixel32(uint32_t* d, const uint8_t* t, int rs, int gs, int bs)
+{
+    const uint32_t p = *d;
+    *d = ((uint32_t)t[(p >> rs) & 255] << rs)
+       | ((uint32_t)t[(p >> gs) & 255] << gs)
+       | ((uint32_t)t[(p >> bs) & 255] << bs);
+}
+
+// Every channel goes through the same table, so when the channels fill the
+// three low bytes in any order the shifts are constants.
+static inline void light_pixel32_bytes(uint32_t* d, const uint8_t* t)
+{
+    const uint32_t p = *d;
+    *d = (uint32_t)t[p & 255] | ((uint32_t)t[(p >> 8) & 255] << 8) | ((uint32_t)t[(p >> 16) & 255] << 16);
+}
+
+// The map's kind is decided per row, so the inner loops stay branch-light.
 static void light32(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 {
+    const uint8_t (*levels)[256] = light_levels();
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
     const uint32_t white = (255u << rs) | (255u << gs) | (255u << bs);
+    const bool low_bytes = white == 0xFFFFFFu;
     for (int i = 0; i < a.h; i++) {
         uint32_t* d = (uint32_t*)dest->line[a.dy + i] + a.dx;
-        const uint8_t* mrow = map->line[a.sy + i];
-        for (int j = 0; j < a.w; j++) {
-            const int mx = a.sx + j;
-            const int L = tcm ? (int)((((const uint32_t*)mrow)[mx] >> bs) & 255) : mrow[mx];
-            const uint32_t p = d[j];
-            if (L == 0 || p == 0 || p == white)
-                continue;
-            const int k = L + 64;
-            d[j] = (light_channel((p >> rs) & 255, k) << rs)
-                 | (light_channel((p >> gs) & 255, k) << gs)
-                 | (light_channel((p >> bs) & 255, k) << bs);
+        if (tcm) {
+            const uint32_t* m = (const uint32_t*)map->line[a.sy + i] + a.sx;
+            for (int j = 0; j < a.w; j++) {
+                const int L = (int)((m[j] >> bs) & 255);
+                if (L != 0 && d[j] != 0 && d[j] != white)
+                    light_pixel32(&d[j], levels[L], rs, gs, bs);
+            }
+        } else if (low_bytes) {
+            const uint8_t* m = map->line[a.sy + i] + a.sx;
+            for (int j = 0; j < a.w; j++) {
+                const int L = m[j];
+                if (L != 0 && d[j] != 0 && d[j] != white)
+                    light_pixel32_bytes(&d[j], levels[L]);
+            }
+        } else {
+            const uint8_t* m = map->line[a.sy + i] + a.sx;
+            for (int j = 0; j < a.w; j++) {
+                const int L = m[j];
+                if (L != 0 && d[j] != 0 && d[j] != white)
+                    light_pixel32(&d[j], levels[L], rs, gs, bs);
+            }
         }
     }
 }

@@ -66,14 +66,17 @@ static void fade_pairs(BITMAP* dest, BITMAP* src, const fade_area& a, int k, con
 {
     int pairs = a.w / 2;
     uint32_t uk = (uint32_t)k;
+    const int s0 = shifts[0], s1 = shifts[1], s2 = shifts[2];
+    const uint32_t m0 = masks[0], m1 = masks[1], m2 = masks[2];
     for (int j = 0; j < a.h; j++) {
         const unsigned char* s = src->line[a.sy + j] + a.sx * 2;
         unsigned char* d = (unsigned char*)bmp_write_line(dest, a.dy + j) + a.dx * 2;
         for (int i = 0; i < pairs; i++) {
-            uint32_t in, out = 0;
+            uint32_t in;
             memcpy(&in, s + i * 4, 4);
-            for (int c = 0; c < 3; c++)
-                out |= (((((in >> shifts[c]) & masks[c]) * uk) >> 8) & masks[c]) << shifts[c];
+            const uint32_t out = (((((in >> s0) & m0) * uk) >> 8) & m0) << s0
+                               | (((((in >> s1) & m1) * uk) >> 8) & m1) << s1
+                               | (((((in >> s2) & m2) * uk) >> 8) & m2) << s2;
             memcpy(d + i * 4, &out, 4);
         }
     }

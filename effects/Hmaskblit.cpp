@@ -113,6 +113,18 @@ static void masked24(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea&
     }
 }
 
+// blend on all three channels at once: sc + floor((dc - sc) * m / 256)
+// equals (sc * (256 - m) + dc * m) >> 8, which never exceeds 16 bits, so the
+// two outer channels share one multiply.
+static inline uint32_t blend32(uint32_t sp, uint32_t dp, int m)
+{
+    const uint32_t n = 256 - m;
+    const uint32_t rb = (((sp & 0xFF00FFu) * n + (dp & 0xFF00FFu) * m) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((sp & 0x00FF00u) * n + (dp & 0x00FF00u) * m) >> 8) & 0x00FF00u;
+    return rb | g;
+}
+
+// The mask's kind is decided per row, so the inner loops stay branch-light.
 static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
 {
     const uint32_t key = (255u << _rgb_r_shift_32) | (255u << _rgb_b_shift_32);
@@ -120,17 +132,20 @@ static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea&
     for (int i = 0; i < a.h; i++) {
         uint32_t* d = (uint32_t*)dest->line[a.dy + i] + a.dx;
         const uint32_t* s = (const uint32_t*)sprite->line[a.sy + i] + a.sx;
-        const uint8_t* mrow = mask->line[a.sy + i];
-        for (int j = 0; j < a.w; j++) {
-            const uint32_t sp = s[j];
-            const int mx = a.sx + j;
-            const int m = tcm ? (int)((((const uint32_t*)mrow)[mx] >> mbs) & 255) : mrow[mx];
-            if (sp == key || m == 255)
-                continue;
-            const uint32_t dp = d[j];
-            d[j] = (blend((sp >> 16) & 255, (dp >> 16) & 255, m) << 16)
-                 | (blend((sp >> 8) & 255, (dp >> 8) & 255, m) << 8)
-                 | blend(sp & 255, dp & 255, m);
+        if (tcm) {
+            const uint32_t* m = (const uint32_t*)mask->line[a.sy + i] + a.sx;
+            for (int j = 0; j < a.w; j++) {
+                const int mj = (int)((m[j] >> mbs) & 255);
+                if (s[j] != key && mj != 255)
+                    d[j] = blend32(s[j], d[j], mj);
+            }
+        } else {
+            const uint8_t* m = mask->line[a.sy + i] + a.sx;
+            for (int j = 0; j < a.w; j++) {
+                const int mj = m[j];
+                if (s[j] != key && mj != 255)
+                    d[j] = blend32(s[j], d[j], mj);
+            }
         }
     }
 }

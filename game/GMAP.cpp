@@ -362,11 +362,35 @@ void GMap::GetFreePos(int* x, int* y)
     }
 }
 
+// What getpixel gives for the class map, read from its row: projectiles and
+// soldiers test hundreds of points a tick.
+static int ClassAt(BITMAP* bmp, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= bmp->w || y >= bmp->h)
+        return -1;
+    if (!is_memory_bitmap(bmp))
+        return getpixel(bmp, x, y);
+    const unsigned char* row = bmp->line[y];
+    switch (bitmap_color_depth(bmp))
+    {
+    case 8:
+        return row[x];
+    case 15:
+    case 16:
+        return ((const unsigned short*)row)[x];
+    case 24:
+        return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    case 32:
+        return (int)((const unsigned int*)row)[x];
+    }
+    return getpixel(bmp, x, y);
+}
+
 bool GMap::CanMove(int x, int y, int level)
 {
     if (!classmap)
         return false;
-    int v = getpixel(classmap, x, y);
+    int v = ClassAt(classmap, x, y);
     return v != -1 && v <= level;
 }
 

@@ -141,10 +141,17 @@ int GStrela::GetDemage(GMap* map, GRun* run)
 bool GStrela::Hit(int sx, int sy, int radius)
 {
     int r = radius + margin;
-    double c = cos(angle);
-    double s = sin(angle);
     double v = speed;
 
+    // Every pool slot is tested against every soldier each tick. On an axis
+    // where the centre lies farther than the limit plus half a step (and a
+    // pixel for each truncation) all three points are apart: no trigonometry.
+    double apart = 1.25 * r + fabs(v) * 0.5 + 2.0;
+    if (fabs((double)sx - x) > apart || fabs((double)sy - y) > apart)
+        return false;
+
+    double c = cos(angle);
+    double s = sin(angle);
     if (!IsOut(sx, sy, x, y, r))
         return true;
     if (!IsOut(sx, sy, (int)(x + c * v * 0.5), (int)(y - s * v * 0.5), r))
