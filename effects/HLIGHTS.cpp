@@ -1,42 +1,8 @@
 #include "HLIGHTS.h"
 #include "HScreen.h"
+#include "HClip.h"
 
 #include <stdint.h>
-
-// The clipped area: w x h pixels at (dx, dy) of the destination, taken from
-// (sx, sy) of the map.
-struct LightArea {
-    int dx, dy, sx, sy, w, h;
-};
-
-// Clips against the destination's full size, not its clipping rectangle.
-static bool clip_area(BITMAP* dest, BITMAP* map, int x, int y, LightArea* a)
-{
-    if (x > dest->w || y > dest->h || x < -map->w || y < -map->h)
-        return false;
-    int w = map->w, h = map->h;
-    if (x + w > dest->w)
-        w = dest->w - x;
-    if (y + h > dest->h)
-        h = dest->h - y;
-    a->sx = 0;
-    a->sy = 0;
-    if (x < 0) {
-        w += x;
-        a->sx = -x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        a->sy = -y;
-        y = 0;
-    }
-    a->dx = x;
-    a->dy = y;
-    a->w = w;
-    a->h = h;
-    return true;
-}
 
 // Palette copy and colour table for the 8-bit paths; false when there is no table.
 static bool prepare8(PALETTE pal)
@@ -124,7 +90,7 @@ static const uint8_t (*light8_levels())[256]
     return light8_table;
 }
 
-static void light8(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void light8(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     PALETTE pal;
     if (!prepare8(pal))
@@ -147,7 +113,7 @@ static void light8(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void light15(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
+static void light15(BITMAP* dest, BITMAP* map, const HClipArea& a, bool tcm)
 {
     const uint8_t (*levels)[256] = light_levels();
     const int rs = _rgb_r_shift_15, gs = _rgb_g_shift_15, bs = _rgb_b_shift_15;
@@ -171,7 +137,7 @@ static void light15(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 
 // Two pixels per 32-bit access, starting at the even column at or left of x:
 // an odd x shifts the light one column left, an odd width leaves its last column.
-static void light16(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
+static void light16(BITMAP* dest, BITMAP* map, const HClipArea& a, bool tcm)
 {
     prepare565();
     const int mbs = _rgb_b_shift_16;
@@ -194,7 +160,7 @@ static void light16(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
     }
 }
 
-static void light24(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
+static void light24(BITMAP* dest, BITMAP* map, const HClipArea& a, bool tcm)
 {
     const uint8_t (*levels)[256] = light_levels();
     const uint32_t white = (255u << _rgb_r_shift_24) | (255u << _rgb_g_shift_24) | (255u << _rgb_b_shift_24);
@@ -232,7 +198,7 @@ static inline void light_pixel32_bytes(uint32_t* d, const uint8_t* t)
 }
 
 // The map's kind is decided per row, so the inner loops stay branch-light.
-static void light32(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
+static void light32(BITMAP* dest, BITMAP* map, const HClipArea& a, bool tcm)
 {
     const uint8_t (*levels)[256] = light_levels();
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
@@ -267,8 +233,8 @@ static void light32(BITMAP* dest, BITMAP* map, const LightArea& a, bool tcm)
 
 static void light_draw(BITMAP* dest, BITMAP* map, int x, int y, bool tcm)
 {
-    LightArea a;
-    if (!clip_area(dest, map, x, y, &a))
+    HClipArea a;
+    if (!hclip_area(dest, map->w, map->h, x, y, &a))
         return;
     switch (bitmap_color_depth(dest)) {
         case 8:  light8(dest, map, a);       break;
@@ -291,7 +257,7 @@ void hdraw_light_spritetcm(BITMAP* dest, BITMAP* map, int x, int y)
 
 // Shadow: each channel times 64 / (level + 64), the divisions unsigned and truncating.
 
-static void shadow8(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow8(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     PALETTE pal;
     if (!prepare8(pal))
@@ -321,7 +287,7 @@ static inline unsigned shade6(unsigned c, unsigned k)
     return ((_rgb_scale_6[c] * 64u) / k) >> 2;
 }
 
-static void shadow15(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow15(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_15, gs = _rgb_g_shift_15, bs = _rgb_b_shift_15;
     for (int i = 0; i < a.h; i++) {
@@ -340,7 +306,7 @@ static void shadow15(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void shadow16(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow16(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_16, gs = _rgb_g_shift_16, bs = _rgb_b_shift_16;
     for (int i = 0; i < a.h; i++) {
@@ -359,7 +325,7 @@ static void shadow16(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void shadow24(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow24(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     for (int i = 0; i < a.h; i++) {
         uint8_t* d = dest->line[a.dy + i] + 3 * a.dx;
@@ -376,7 +342,7 @@ static void shadow24(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void shadow32(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow32(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
     for (int i = 0; i < a.h; i++) {
@@ -402,7 +368,7 @@ static inline unsigned shade5_by(unsigned c, unsigned m)
     return ((_rgb_scale_5[c] * 64u) / (_rgb_scale_5[m] + 64u)) >> 3;
 }
 
-static void shadow15tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow15tcm(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_15, gs = _rgb_g_shift_15, bs = _rgb_b_shift_15;
     for (int i = 0; i < a.h; i++) {
@@ -420,7 +386,7 @@ static void shadow15tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void shadow16tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow16tcm(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_16, gs = _rgb_g_shift_16, bs = _rgb_b_shift_16;
     for (int i = 0; i < a.h; i++) {
@@ -439,7 +405,7 @@ static void shadow16tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
     }
 }
 
-static void shadow24tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow24tcm(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     for (int i = 0; i < a.h; i++) {
         uint8_t* d = dest->line[a.dy + i] + 3 * a.dx;
@@ -455,7 +421,7 @@ static void shadow24tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
 }
 
 // Only the map's red channel counts at 32 bits.
-static void shadow32tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
+static void shadow32tcm(BITMAP* dest, BITMAP* map, const HClipArea& a)
 {
     const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
     for (int i = 0; i < a.h; i++) {
@@ -476,8 +442,8 @@ static void shadow32tcm(BITMAP* dest, BITMAP* map, const LightArea& a)
 
 void hdraw_shadow_sprite(BITMAP* dest, BITMAP* map, int x, int y)
 {
-    LightArea a;
-    if (!clip_area(dest, map, x, y, &a))
+    HClipArea a;
+    if (!hclip_area(dest, map->w, map->h, x, y, &a))
         return;
     switch (bitmap_color_depth(dest)) {
         case 8:  shadow8(dest, map, a);  break;
@@ -490,8 +456,8 @@ void hdraw_shadow_sprite(BITMAP* dest, BITMAP* map, int x, int y)
 
 void hdraw_shadow_spritetcm(BITMAP* dest, BITMAP* map, int x, int y)
 {
-    LightArea a;
-    if (!clip_area(dest, map, x, y, &a))
+    HClipArea a;
+    if (!hclip_area(dest, map->w, map->h, x, y, &a))
         return;
     switch (bitmap_color_depth(dest)) {
         case 8:  shadow8(dest, map, a);     break;

@@ -1,46 +1,10 @@
 #include "HScreenFader.h"
+#include "HClip.h"
 
 static const int FADE_DOWN_WIDTH = 640;
 static const int FADE_DOWN_HEIGHT = 480;
 
-struct fade_area
-{
-    int dx, dy;   // destination corner
-    int sx, sy;   // source corner
-    int w, h;
-};
-
-// Clips against the destination's full size, not its clipping rectangle.
-static bool clip_fade_area(BITMAP* dest, BITMAP* src, int x, int y, fade_area* a)
-{
-    int w = src->w;
-    int h = src->h;
-    if (x > dest->w || y > dest->h || x < -w || y < -h)
-        return false;
-    if (x + w > dest->w)
-        w = dest->w - x;
-    if (y + h > dest->h)
-        h = dest->h - y;
-    a->sx = 0;
-    a->sy = 0;
-    if (x < 0) {
-        w += x;
-        a->sx = -x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        a->sy = -y;
-        y = 0;
-    }
-    a->dx = x;
-    a->dy = y;
-    a->w = w;
-    a->h = h;
-    return w > 0 && h > 0;
-}
-
-static void fade_bitmap8(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
+static void fade_bitmap8(BITMAP* dest, BITMAP* src, const HClipArea& a, int k)
 {
     if (!rgb_map && hscreen_self_pointer)
         rgb_map = &hscreen_self_pointer->rgbTable;
@@ -62,7 +26,7 @@ static void fade_bitmap8(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
 
 // Both pixels of a word at once: each field is shifted down to the bottom of
 // its 16-bit half, where the product with k (at most 256) still fits.
-static void fade_pairs(BITMAP* dest, BITMAP* src, const fade_area& a, int k, const int* shifts, const uint32_t* masks)
+static void fade_pairs(BITMAP* dest, BITMAP* src, const HClipArea& a, int k, const int* shifts, const uint32_t* masks)
 {
     int pairs = a.w / 2;
     uint32_t uk = (uint32_t)k;
@@ -83,21 +47,21 @@ static void fade_pairs(BITMAP* dest, BITMAP* src, const fade_area& a, int k, con
     bmp_unwrite_line(dest);
 }
 
-static void fade_bitmap15(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
+static void fade_bitmap15(BITMAP* dest, BITMAP* src, const HClipArea& a, int k)
 {
     static const int shifts[3] = { 0, 5, 10 };
     static const uint32_t masks[3] = { 0x001F001F, 0x001F001F, 0x001F001F };
     fade_pairs(dest, src, a, k, shifts, masks);
 }
 
-static void fade_bitmap16(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
+static void fade_bitmap16(BITMAP* dest, BITMAP* src, const HClipArea& a, int k)
 {
     static const int shifts[3] = { 0, 5, 11 };
     static const uint32_t masks[3] = { 0x001F001F, 0x003F003F, 0x001F001F };
     fade_pairs(dest, src, a, k, shifts, masks);
 }
 
-static void fade_bitmap24(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
+static void fade_bitmap24(BITMAP* dest, BITMAP* src, const HClipArea& a, int k)
 {
     int bytes = a.w * 3;
     for (int j = 0; j < a.h; j++) {
@@ -110,7 +74,7 @@ static void fade_bitmap24(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
 }
 
 // Bytes 0 and 2 share one multiply; the top byte is dropped.
-static void fade_bitmap32(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
+static void fade_bitmap32(BITMAP* dest, BITMAP* src, const HClipArea& a, int k)
 {
     uint32_t uk = (uint32_t)k;
     for (int j = 0; j < a.h; j++) {
@@ -127,8 +91,8 @@ static void fade_bitmap32(BITMAP* dest, BITMAP* src, const fade_area& a, int k)
 
 void fade_bitmap(BITMAP* dest, BITMAP* src, int x, int y, int level)
 {
-    fade_area a;
-    if (!clip_fade_area(dest, src, x, y, &a))
+    HClipArea a;
+    if (!hclip_area(dest, src->w, src->h, x, y, &a) || a.w <= 0 || a.h <= 0)
         return;
     int k = 256 - level;
     switch (bitmap_color_depth(dest)) {

@@ -1,41 +1,7 @@
 #include "Hmaskblit.h"
+#include "HClip.h"
 
 #include <stdint.h>
-
-// The clipped block: w x h pixels at (dx, dy) of the destination, read from
-// (sx, sy) of the sprite and the mask.
-struct MaskArea {
-    int dx, dy, sx, sy, w, h;
-};
-
-// Clips against the destination's full size, not its clipping rectangle.
-static bool clip_area(BITMAP* dest, BITMAP* sprite, int x, int y, MaskArea* a)
-{
-    int w = sprite->w, h = sprite->h;
-    if (x > dest->w || y > dest->h || x < -w || y < -h)
-        return false;
-    if (x + w > dest->w)
-        w = dest->w - x;
-    if (y + h > dest->h)
-        h = dest->h - y;
-    a->sx = 0;
-    a->sy = 0;
-    if (x < 0) {
-        w += x;
-        a->sx = -x;
-        x = 0;
-    }
-    if (y < 0) {
-        h += y;
-        a->sy = -y;
-        y = 0;
-    }
-    a->dx = x;
-    a->dy = y;
-    a->w = w;
-    a->h = h;
-    return true;
-}
 
 // sc + floor((dc - sc) * m / 256); the shift of a negative product rounds
 // down, which keeps the result between sc and dc.
@@ -44,7 +10,7 @@ static inline int blend(int sc, int dc, int m)
     return sc + (((dc - sc) * m) >> 8);
 }
 
-static void masked15(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+static void masked15(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const HClipArea& a, bool tcm)
 {
     const unsigned key = (31 << _rgb_r_shift_15) | (31 << _rgb_b_shift_15);
     const int mbs = _rgb_b_shift_15;
@@ -66,7 +32,7 @@ static void masked15(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea&
     }
 }
 
-static void masked16(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+static void masked16(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const HClipArea& a, bool tcm)
 {
     const unsigned key = (31 << _rgb_r_shift_16) | (31 << _rgb_b_shift_16);
     const int mbs = _rgb_b_shift_16;
@@ -88,7 +54,7 @@ static void masked16(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea&
     }
 }
 
-static void masked24(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+static void masked24(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const HClipArea& a, bool tcm)
 {
     const uint32_t key = (255u << _rgb_r_shift_24) | (255u << _rgb_b_shift_24);
     const int mbs = _rgb_b_shift_24;
@@ -125,7 +91,7 @@ static inline uint32_t blend32(uint32_t sp, uint32_t dp, int m)
 }
 
 // The mask's kind is decided per row, so the inner loops stay branch-light.
-static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea& a, bool tcm)
+static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const HClipArea& a, bool tcm)
 {
     const uint32_t key = (255u << _rgb_r_shift_32) | (255u << _rgb_b_shift_32);
     const int mbs = _rgb_b_shift_32;
@@ -152,8 +118,8 @@ static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const MaskArea&
 
 static void masked_draw(BITMAP* dest, BITMAP* sprite, BITMAP* mask, int x, int y, bool tcm)
 {
-    MaskArea a;
-    if (!clip_area(dest, sprite, x, y, &a))
+    HClipArea a;
+    if (!hclip_area(dest, sprite->w, sprite->h, x, y, &a))
         return;
     switch (bitmap_color_depth(dest)) {
         case 15: masked15(dest, sprite, mask, a, tcm); break;
