@@ -197,6 +197,8 @@ TEST_F(FrameTest, WorldIsLayeredGroundLeaderSoldiersProjectilesMarks)
         SCOPED_TRACE(z.halfsize ? "half size" : "full size");
         MakeMap(z.w, z.h);
         MakeLayers();
+        int frags_icon = makecol(250, 120, 0);
+        b_gv[3] = Solid(6, 6, frags_icon);
         DF_X = z.w;
         DF_Y = z.h;
         view->UpdateCamera(run.get());
@@ -207,6 +209,7 @@ TEST_F(FrameTest, WorldIsLayeredGroundLeaderSoldiersProjectilesMarks)
             view->Draw(frame, run.get(), false, false);
         for (const LayerSample& s : layer_samples)
             EXPECT_EQ(this->*s.colour, getpixel(world, z.w / 2 + s.dx, z.h / 2 + s.dy)) << s.what;
+        EXPECT_EQ(frags_icon, getpixel(frame, 292, 407)) << "panel over the world";
         FreeArray(b_bestsold, 4);
         FreeArray(b_solds, 3);
         FreeArray(b_strel, 10);
