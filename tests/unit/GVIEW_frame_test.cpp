@@ -449,8 +449,9 @@ TEST_F(FrameTest, PanelIconsSitWithTheirCornersOnTheirColumns)
         EXPECT_EQ(colour, getpixel(frame, x + 5, 410));
         EXPECT_NE(colour, getpixel(frame, x, 404));
         EXPECT_NE(colour, getpixel(frame, x + 5, 411));
-        if (x > 0)
+        if (x > 0) {
             EXPECT_NE(colour, getpixel(frame, x - 1, 405));
+        }
     }
 }
 
