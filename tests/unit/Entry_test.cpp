@@ -407,6 +407,11 @@ TEST_F(SettingsTest, TurnSensitivityFollowsControlsAndMouse)
         { 1, "0.0", 10.0 },
         { 1, "4.5", 4.5 },
         { 1, "0.25", 0.25 },
+        { 1, "-4.5", -4.5 },
+        // A divisor this small or not a number leaves no finite turn.
+        { 1, "0.001", 10.0 },
+        { 1, "nan", 10.0 },
+        { 1, "inf", 10.0 },
         { 2, "4.5", 10.0 },
     };
     for (const TurnCase& c : cases)
