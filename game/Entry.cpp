@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include <cmath>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -41,6 +42,8 @@ static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or mo
 static const int GAMESPEED_MAX = 1000;
 static const int AICOUNT_MAX = MAX_SOLDIERS - 1;
 static const int LEVEL_MAX = 3;
+static const int DAYNIGHT_MIN = 1;
+static const int DAYNIGHT_MAX = 2;
 
 void timer_procedure()
 {
@@ -112,9 +115,19 @@ static void ini_defaults()
     ini.gamespeed = 0;
 }
 
+// The game library's keyboard driver switches the C library to the player's
+// locale; the file keeps the C locale's decimal point wherever it is written
+// or read, so that a file moves between machines and languages unchanged.
+static locale_t c_numbers()
+{
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    return c_locale;
+}
+
 // Each scan stops at its first mismatch; the next one goes on from there.
 static void ini_scan(FILE* f)
 {
+    locale_t previous = uselocale(c_numbers());
     fscanf(f, INI_BLOCK1, &ini.bpp, &ini.flipmode, &ini.resolution, &ini.antialias);
     fscanf(f, INI_BLOCK2, &ini.effects, &ini.screeneffects, &ini.menueffects, &ini.menufading);
     fscanf(f, INI_BLOCK3, &ini.sound, &ini.soundvolume, &ini.music, &ini.musicvolume);
@@ -123,6 +136,7 @@ static void ini_scan(FILE* f)
     fscanf(f, INI_BLOCK6_READ, &ini.playercharacter, ini.playername, &ini.mapnum,
            &ini.aicount, &ini.autorun, &ini.director, &ini.daynight,
            &ini.levelmin, &ini.levelmax);
+    uselocale(previous);
 }
 
 static int clamp_int(int value, int lo, int hi)
@@ -144,6 +158,8 @@ static void ini_clamp()
     if (ini.levelmax < ini.levelmin)
         ini.levelmax = ini.levelmin;
     ini.gamespeed = clamp_int(ini.gamespeed, GAMESPEED_MIN, GAMESPEED_MAX);
+    // Only 2 loads the night sprites, while the view takes every value but 1 as night.
+    ini.daynight = clamp_int(ini.daynight, DAYNIGHT_MIN, DAYNIGHT_MAX);
 }
 
 static void ini_copy_into(GRun* run)
@@ -167,8 +183,8 @@ static void ini_copy_into(GRun* run)
     run->killme = ini.killme != 0;
 
     turnsensitive = ini.controls == 1 ? (double)ini.mousesen : 10.0;
-    // A divisor that is not a number, or so small that the heading runs
-    // away faster than it is wrapped, is as unusable as 0.
+    // A divisor that is not a number, or one so small that a tick's turn
+    // is no longer a finite number, is as unusable as 0.
     if (turnsensitive == 0.0 || !std::isfinite(turnsensitive) || fabs(turnsensitive) < 0.01)
         turnsensitive = 10.0;
 
@@ -211,6 +227,7 @@ void save_inifile(GRun* run)
         allegro_message("Unable to open ini file for write!!");
         return;
     }
+    locale_t previous = uselocale(c_numbers());
     fprintf(f, INI_BLOCK1, ini.bpp, ini.flipmode, ini.resolution, ini.antialias);
     fprintf(f, INI_BLOCK2, ini.effects, ini.screeneffects, ini.menueffects, ini.menufading);
     fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume);
@@ -219,5 +236,6 @@ void save_inifile(GRun* run)
     fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
             ini.aicount, ini.autorun, ini.director, ini.daynight,
             ini.levelmin, ini.levelmax);
+    uselocale(previous);
     fclose(f);
 }

@@ -320,7 +320,7 @@ void GMap::InsertKilled(int x, int y, int character, int dead_kind, int dir)
     deadcount++;
     BITMAP* corpse = b_deads[character * 7 + dead_kind];
     if (ground && corpse)
-        rotate_sprite(ground, corpse, x - 20, y - 20, itofix(-dir));
+        rotate_sprite(ground, corpse, x - 20, y - 20, turn_of(dir));
 }
 
 void GMap::ClearGround()

@@ -204,7 +204,7 @@ void GSoldier::Move(GRun* run)
         animflags |= running ? ANIM_RAN : ANIM_WALKED;
 }
 
-// One correction each way keeps the heading within -6.28..6.28.
+// The heading stays within -6.28..6.28.
 void GSoldier::TurnStep(double g)
 {
     if (turnleft && !turnright)
@@ -216,6 +216,10 @@ void GSoldier::TurnStep(double g)
         angle -= 6.28;
     if (angle < -6.28)
         angle += 6.28;
+    // A fast mouse at a low sensitivity turns more than a whole circle in a
+    // tick, which one correction cannot take back.
+    if (fabs(angle) > 6.28)
+        angle = fmod(angle, 6.28);
 
     dir = (int)(255 * angle / 6.28);
 }
@@ -310,11 +314,11 @@ void GSoldier::Destroy()
 {
 }
 
-// -dir in the library's fixed-point 256ths of a turn; a multiplication, since
-// itofix would shift a negative value.
-static fixed turn_of(int dir)
+// Reduced to one turn first, so that no heading overflows the fixed-point
+// angle; a multiplication, since itofix would shift a negative value.
+fixed turn_of(int dir)
 {
-    return (fixed)(-dir * 65536);
+    return (fixed)(-(dir % 256) * 65536);
 }
 
 // Draws a sprite centred on (cx, cy), turned by -dir in 256ths of a turn.

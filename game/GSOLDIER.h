@@ -26,6 +26,9 @@ const int PUP_TIMERS = 5;
 
 const int SOLDIER_NAME_LEN = 50;
 
+// The library's angle for drawing a sprite turned by -dir in 256ths of a turn.
+fixed turn_of(int dir);
+
 class GSoldier
 {
 public:

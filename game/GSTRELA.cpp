@@ -205,7 +205,7 @@ void GStrela::DrawSmoke(BITMAP* bitmap, int sx, int sy, double c, double s, bool
             }
         }
         if (b_plamen[0])
-            rotate_sprite(bitmap, b_plamen[0], fx, fy, itofix(-dir));
+            rotate_sprite(bitmap, b_plamen[0], fx, fy, turn_of(dir));
         return;
     }
 
@@ -228,7 +228,7 @@ void GStrela::DrawSmoke(BITMAP* bitmap, int sx, int sy, double c, double s, bool
     if (flame)
     {
         clear_to_color(flame, bitmap_mask_color(flame));
-        rotate_sprite(flame, b_plamen[0], 0, 0, itofix(-dir));
+        rotate_sprite(flame, b_plamen[0], 0, 0, turn_of(dir));
         hmasked_spritetcm(bitmap, flame, b_plamen[1], fx, fy);
         destroy_bitmap(flame);
     }
@@ -242,7 +242,7 @@ void GStrela::DrawBody(BITMAP* bitmap, int sx, int sy, bool soft)
 
     if (!soft)
     {
-        rotate_sprite(bitmap, body, sx - body->w / 2, sy - body->h / 2, itofix(-dir));
+        rotate_sprite(bitmap, body, sx - body->w / 2, sy - body->h / 2, turn_of(dir));
         return;
     }
 
@@ -255,9 +255,9 @@ void GStrela::DrawBody(BITMAP* bitmap, int sx, int sy, bool soft)
     if (a && b)
     {
         clear_to_color(a, makecol_depth(depth, 255, 0, 255));
-        rotate_sprite(a, body, 5, 5, itofix(-dir));
+        rotate_sprite(a, body, 5, 5, turn_of(dir));
         clear_to_color(b, makecol_depth(depth, 255, 255, 255));
-        rotate_sprite(b, edge, 5, 5, itofix(-dir));
+        rotate_sprite(b, edge, 5, 5, turn_of(dir));
         hmasked_spritetcm(bitmap, a, b, sx - 10, sy - 10);
     }
     if (a)

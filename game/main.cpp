@@ -1,5 +1,7 @@
 #include <allegro.h>
 
+#include <locale.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -15,8 +17,18 @@ static const int MAP_PREFIX_COUNT = 3;
 // The game's entry routine; the library's main records argc and argv and calls it.
 int main(int argc, char** argv)
 {
-    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-    install_keyboard();
+    // Without a display (DISPLAY unset, no console) the library does not start
+    // and its message box has nowhere to appear. Its error text may be empty then.
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0 || install_keyboard() != 0)
+    {
+        fprintf(stderr, "Error initialising the game library\n");
+        if (allegro_error[0] != '\0')
+            fprintf(stderr, "%s\n", allegro_error);
+        return 1;
+    }
+    // The keyboard driver has switched the C library to the player's locale;
+    // numbers on screen keep the decimal point.
+    setlocale(LC_NUMERIC, "C");
     install_timer();
     install_mouse();
 

@@ -1,7 +1,7 @@
 # Installs the Debian packages Tarvo needs to build, play and test.
-# Sourced by the play and test commands; installs only what is missing.
+# Sourced by the scripts; installs only what is missing.
 tarvo_install_deps() {
-    local wanted=(cmake g++ make pkg-config liballegro4-dev libjpeg-dev libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core "$@")
+    local wanted=(cmake g++ make pkg-config liballegro4-dev libjpeg-dev libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core locales "$@")
     local missing=()
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -18,4 +18,24 @@ tarvo_build() {
     local build="$1"
     cmake -S "$TARVO_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
     cmake --build "$build" -j "$(nproc)" || return 1
+}
+
+# Starts an Xvfb of its own and lets it choose a free display number, exports
+# DISPLAY and sets tarvo_xvfb_pid (the caller kills that pid when done).
+# Choosing the number by looking for lock files races with any other X server
+# started at the same moment, and key presses then reach the wrong game.
+tarvo_start_xvfb() {
+    local dir n=""
+    dir="$(mktemp -d)"
+    mkfifo "$dir/display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    tarvo_xvfb_pid=$!
+    read -r -t 30 n <"$dir/display" || true
+    rm -rf "$dir"
+    if [ -z "$n" ]; then
+        kill "$tarvo_xvfb_pid" 2>/dev/null || true
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$n"
 }

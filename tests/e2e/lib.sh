@@ -10,6 +10,7 @@
 #   DISPLAY        the X display to run on
 #   E2E_SHOTS_DIR  optional: screenshots are copied there as well
 #   E2E_KEEP       optional: non-empty keeps the work directory
+#   E2E_ENV        optional: NAME=value words added to the game's environment
 #
 # After e2e_setup:
 #   E2E_DIR        the test's own directory under /tmp
@@ -219,7 +220,8 @@ e2e_write_settings() {
 # that key events reach it.
 e2e_start() {
     local limit="${E2E_TIMEOUT:-120}"
-    (cd "$E2E_WORK" && exec timeout "$limit" "$TARVO_BIN" \
+    # shellcheck disable=SC2086
+    (cd "$E2E_WORK" && exec timeout "$limit" env ${E2E_ENV:-} "$TARVO_BIN" \
         >"$E2E_DIR/stdout.txt" 2>"$E2E_DIR/stderr.txt") &
     E2E_PID=$!
     e2e_log "started $TARVO_BIN (pid $E2E_PID) in $E2E_WORK"

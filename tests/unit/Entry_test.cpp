@@ -1,6 +1,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <memory>
 #include <stdio.h>
 #include <stdlib.h>
@@ -272,13 +273,17 @@ TEST_F(SettingsTest, SavingCopiesTheMenusChangesBack)
     EXPECT_EQ(FileText(v), ReadFile());
 }
 
-TEST_F(SettingsTest, EmptyFileLeavesEverythingZero)
+// Day or night alone is brought into its range: 0 would mix the day sprites
+// with the night view.
+TEST_F(SettingsTest, EmptyFileLeavesEverythingZeroButDay)
 {
     WriteFile("");
     Load();
     IniData zero;
     memset(&zero, 0, sizeof(zero));
+    zero.daynight = 1;
     EXPECT_EQ(0, memcmp(&zero, &ini, sizeof(ini)));
+    EXPECT_EQ(1, run->daynight);
     EXPECT_EQ(1, run->mapnum);
     EXPECT_EQ(10.0, turnsensitive);
     EXPECT_STREQ("", run->soldiers[0].name);
@@ -326,7 +331,8 @@ TEST_F(SettingsTest, EditedFirstCommentStopsTheScans)
         EXPECT_EQ(0, ini.cleaning);
         EXPECT_EQ(0.0f, ini.mousesen);
         EXPECT_STREQ("", ini.playername);
-        EXPECT_EQ(0, ini.daynight);
+        EXPECT_EQ(0, ini.aicount);
+        EXPECT_EQ(1, ini.daynight);  // not read, then brought to day
     }
 }
 
@@ -401,6 +407,11 @@ TEST_F(SettingsTest, TurnSensitivityFollowsControlsAndMouse)
         { 1, "0.0", 10.0 },
         { 1, "4.5", 4.5 },
         { 1, "0.25", 0.25 },
+        { 1, "-4.5", -4.5 },
+        // A divisor this small or not a number leaves no finite turn.
+        { 1, "0.001", 10.0 },
+        { 1, "nan", 10.0 },
+        { 1, "inf", 10.0 },
         { 2, "4.5", 10.0 },
     };
     for (const TurnCase& c : cases)
@@ -448,18 +459,18 @@ TEST_F(SettingsTest, EightBitColourHasNoDayEffects)
 struct ClampCase
 {
     const char* what;
-    int character, aicount, levelmin, levelmax, gamespeed;
-    int want_character, want_aicount, want_levelmin, want_levelmax, want_gamespeed;
+    int character, aicount, levelmin, levelmax, gamespeed, daynight;
+    int want_character, want_aicount, want_levelmin, want_levelmax, want_gamespeed, want_daynight;
 };
 
 TEST_F(SettingsTest, OutOfRangeValuesAreBroughtIntoRange)
 {
     const ClampCase cases[] = {
-        { "in range",         2, 19, 1, 3, 10,     2, 19, 1, 3, 10 },
-        { "too high",         3, 20, 4, 9, 5000,   2, 19, 3, 3, 1000 },
-        { "negative",        -1, -3, -2, -1, -10,  0, 0, 0, 0, -9 },
-        { "levels crossed",   0, 10, 3, 1, 0,      0, 10, 3, 3, 0 },
-        { "fastest timer",    0, 0, 0, 0, -9,      0, 0, 0, 0, -9 },
+        { "in range",         2, 19, 1, 3, 10, 2,      2, 19, 1, 3, 10, 2 },
+        { "too high",         3, 20, 4, 9, 5000, 3,    2, 19, 3, 3, 1000, 2 },
+        { "negative",        -1, -3, -2, -1, -10, -1,  0, 0, 0, 0, -9, 1 },
+        { "levels crossed",   0, 10, 3, 1, 0, 1,       0, 10, 3, 3, 0, 1 },
+        { "fastest timer",    0, 0, 0, 0, -9, 0,       0, 0, 0, 0, -9, 1 },
     };
     for (const ClampCase& c : cases)
     {
@@ -470,6 +481,7 @@ TEST_F(SettingsTest, OutOfRangeValuesAreBroughtIntoRange)
         v.levelmin = c.levelmin;
         v.levelmax = c.levelmax;
         v.gamespeed = c.gamespeed;
+        v.daynight = c.daynight;
         WriteFile(FileText(v));
         Load();
         EXPECT_EQ(c.want_character, ini.playercharacter);
@@ -478,7 +490,103 @@ TEST_F(SettingsTest, OutOfRangeValuesAreBroughtIntoRange)
         EXPECT_EQ(c.want_levelmin, ini.levelmin);
         EXPECT_EQ(c.want_levelmax, ini.levelmax);
         EXPECT_EQ(c.want_gamespeed, ini.gamespeed);
+        EXPECT_EQ(c.want_daynight, ini.daynight);
+        EXPECT_EQ(c.want_daynight, run->daynight);
     }
+}
+
+// The player's locale writes numbers with a decimal comma; the file keeps the
+// point either way. The locale is compiled into a private directory, so the
+// machine needs only the locale sources.
+class SettingsInCommaLocaleTest : public SettingsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tarvo_locale_XXXXXX";
+        if (mkdtemp(pattern) == NULL)
+            return;
+        localeDir = pattern;
+        std::string cmd = "localedef -i de_DE -f UTF-8 '" + localeDir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (system(cmd.c_str()) != 0)
+            return;
+        setenv("LOCPATH", localeDir.c_str(), 1);
+        available = setlocale(LC_ALL, "de_DE.UTF-8") != NULL;
+        setlocale(LC_ALL, "C");
+    }
+
+    static void TearDownTestSuite()
+    {
+        unsetenv("LOCPATH");
+        if (!localeDir.empty())
+        {
+            std::string cmd = "rm -rf '" + localeDir + "'";
+            EXPECT_EQ(0, system(cmd.c_str()));
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!available)
+            GTEST_SKIP() << "no de_DE locale could be compiled (localedef or the locales package missing)";
+        SettingsTest::SetUp();
+        ASSERT_NE(nullptr, setlocale(LC_ALL, "de_DE.UTF-8"));
+        char probe[32];
+        snprintf(probe, sizeof(probe), "%f", 10.5);
+        ASSERT_STREQ("10,500000", probe);
+    }
+
+    void TearDown() override
+    {
+        if (!available)
+            return;
+        setlocale(LC_ALL, "C");
+        SettingsTest::TearDown();
+    }
+
+    static std::string localeDir;
+    static bool available;
+};
+
+std::string SettingsInCommaLocaleTest::localeDir;
+bool SettingsInCommaLocaleTest::available = false;
+
+TEST_F(SettingsInCommaLocaleTest, DefaultsAreWrittenWithAPoint)
+{
+    Load();
+    save_inifile(run.get());
+    EXPECT_EQ(DEFAULT_FILE, ReadFile());
+}
+
+// The whole file is read, not only up to the decimal sign, and written back
+// byte for byte.
+TEST_F(SettingsInCommaLocaleTest, FileWithAPointReadsBackWhole)
+{
+    FileValues v;
+    v.mousesen = "4.500000";
+    v.immortal = 0; v.cleaning = 50; v.showfps = 1;
+    v.character = 1; v.name = "Karel"; v.mapnum = 3; v.aicount = 7;
+    v.autorun = 0; v.daynight = 2; v.levelmin = 1; v.levelmax = 2;
+    std::string text = FileText(v);
+    WriteFile(text);
+    Load();
+    EXPECT_EQ(4.5f, ini.mousesen);
+    EXPECT_EQ(4.5, turnsensitive);
+    EXPECT_EQ(0, ini.immortal);
+    EXPECT_EQ(50, ini.cleaning);
+    EXPECT_EQ(1, ini.showfps);
+    EXPECT_STREQ("Karel", run->soldiers[0].name);
+    EXPECT_EQ(3, run->mapnum);
+    EXPECT_EQ(7, ini.aicount);
+    EXPECT_EQ(2, run->daynight);
+    EXPECT_EQ(1, ini.levelmin);
+    EXPECT_EQ(2, ini.levelmax);
+
+    save_inifile(run.get());
+    EXPECT_EQ(text, ReadFile());
+    char probe[32];
+    snprintf(probe, sizeof(probe), "%f", 10.5);
+    EXPECT_STREQ("10,500000", probe) << "the player's locale is left as it was";
 }
 
 // A name longer than the buffers is cut to fit each of them.

@@ -1,4 +1,5 @@
 #include <allegro.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -141,6 +142,95 @@ TEST_F(SoldierTest, TurningWrapsOnceAndTruncatesDir)
         EXPECT_NEAR(s->angle, c.expectAngle, 1e-9);
         EXPECT_EQ(s->dir, c.expectDir);
     }
+}
+
+struct FastTurnCase
+{
+    double sensitivity;
+    int turnamount;
+    bool left;
+};
+
+// A mouse thrown across the window at a low sensitivity turns several circles
+// a tick; the heading stays within one circle and points the same way.
+TEST_F(SoldierTest, FastMouseTurnsKeepTheHeadingWithinOneCircle)
+{
+    const FastTurnCase cases[] = {
+        {1.0, 320, false},
+        {1.0, 319, true},
+        {0.01, 320, false},
+        {0.5, 77, true},
+        {10.0, 320, false},
+    };
+    for (const FastTurnCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sensitivity << " " << c.turnamount << (c.left ? " left" : " right"));
+        s->ailevel = -1;
+        s->angle = 0;
+        s->dir = 0;
+        turnsensitive = c.sensitivity;
+        double g = c.turnamount * Sparams[s->character].turn / c.sensitivity * 6.28 / 255;
+        double total = 0;
+        for (int tick = 0; tick < 2000; tick++) {
+            Keys(false, false, c.left, !c.left, false, false, false, false, false, false);
+            s->turnamount = c.turnamount;
+            s->Move(&run);
+            total += c.left ? g : -g;
+            ASSERT_LE(fabs(s->angle), 6.28) << "tick " << tick;
+            ASSERT_LE(abs(s->dir), 255) << "tick " << tick;
+        }
+        // A circle here is 6.28, not 2 pi: compare in its own turns.
+        double want = fmod(total, 6.28);
+        double got = s->angle;
+        double diff = fmod(fabs(got - want), 6.28);
+        EXPECT_LT(std::min(diff, 6.28 - diff), 1e-6) << got << " vs " << want;
+    }
+}
+
+struct TurnOfCase
+{
+    int dir;
+    int wrapped;
+};
+
+// The sprite angle of any dir is that of the same dir within one turn, and
+// never leaves one turn of the fixed-point angle.
+TEST(SoldierTurnOf, LargeDirsDrawAsTheirWrappedDir)
+{
+    const TurnOfCase cases[] = {
+        {30, 30},
+        {-30, -30},
+        {255, 255},
+        {256, 0},
+        {30 + 256 * 200, 30},
+        {-(30 + 256 * 200), -30},
+        {40000, 40000 % 256},
+        {-40000, -(40000 % 256)},
+        {2147483647, 255},
+        {-2147483647 - 1, 0},
+    };
+    set_color_depth(32);
+    BITMAP* sprite = create_bitmap(12, 12);
+    clear_to_color(sprite, bitmap_mask_color(sprite));
+    rectfill(sprite, 0, 0, 11, 2, makecol(250, 10, 10));
+    rectfill(sprite, 0, 3, 3, 11, makecol(10, 250, 10));
+    BITMAP* big = create_bitmap(24, 24);
+    BITMAP* small = create_bitmap(24, 24);
+    for (const TurnOfCase& c : cases) {
+        SCOPED_TRACE(c.dir);
+        fixed a = turn_of(c.dir);
+        EXPECT_LT(abs(a), 256 << 16);
+        EXPECT_EQ(0, (a - turn_of(c.wrapped)) % (256 << 16));
+        clear_to_color(big, 0);
+        clear_to_color(small, 0);
+        rotate_sprite(big, sprite, 6, 6, a);
+        rotate_sprite(small, sprite, 6, 6, turn_of(c.wrapped));
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 24; x++)
+                ASSERT_EQ(getpixel(small, x, y), getpixel(big, x, y)) << x << "," << y;
+    }
+    destroy_bitmap(small);
+    destroy_bitmap(big);
+    destroy_bitmap(sprite);
 }
 
 struct SpeedCase
