@@ -1,51 +1,9 @@
 #include "HScreenFader.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ChannelOrder
-{
-    const char* name;
-    int r16, g16, b16;
-    int r15, g15, b15;
-    int r24, g24, b24;
-    int r32, g32, b32;
-};
-
-// The library's defaults without a display, and what the X11 driver sets.
-const ChannelOrder channelOrders[] = {
-    { "red lowest", 0, 5, 11, 0, 5, 10, 0, 8, 16, 0, 8, 16 },
-    { "blue lowest", 11, 5, 0, 10, 5, 0, 16, 8, 0, 16, 8, 0 },
-};
-
-struct SavedChannelOrder
-{
-    int v[12];
-    SavedChannelOrder()
-    {
-        int saved[12] = { _rgb_r_shift_16, _rgb_g_shift_16, _rgb_b_shift_16,
-                          _rgb_r_shift_15, _rgb_g_shift_15, _rgb_b_shift_15,
-                          _rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24,
-                          _rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32 };
-        memcpy(v, saved, sizeof(v));
-    }
-    ~SavedChannelOrder()
-    {
-        _rgb_r_shift_16 = v[0]; _rgb_g_shift_16 = v[1]; _rgb_b_shift_16 = v[2];
-        _rgb_r_shift_15 = v[3]; _rgb_g_shift_15 = v[4]; _rgb_b_shift_15 = v[5];
-        _rgb_r_shift_24 = v[6]; _rgb_g_shift_24 = v[7]; _rgb_b_shift_24 = v[8];
-        _rgb_r_shift_32 = v[9]; _rgb_g_shift_32 = v[10]; _rgb_b_shift_32 = v[11];
-    }
-};
-
-void apply(const ChannelOrder& o)
-{
-    _rgb_r_shift_16 = o.r16; _rgb_g_shift_16 = o.g16; _rgb_b_shift_16 = o.b16;
-    _rgb_r_shift_15 = o.r15; _rgb_g_shift_15 = o.g15; _rgb_b_shift_15 = o.b15;
-    _rgb_r_shift_24 = o.r24; _rgb_g_shift_24 = o.g24; _rgb_b_shift_24 = o.b24;
-    _rgb_r_shift_32 = o.r32; _rgb_g_shift_32 = o.g32; _rgb_b_shift_32 = o.b32;
-}
 
 struct ChannelLayout
 {
@@ -100,9 +58,9 @@ const int levels[] = { 0, 1, 40, 128, 200, 255, 256 };
 
 TEST(HScreenFaderFadeBitmap, EveryChannelIsScaledInEveryDepthAndOrder)
 {
-    SavedChannelOrder saved;
-    for (const ChannelOrder& order : channelOrders) {
-        apply(order);
+    setup::ChannelOrderScope order;
+    for (bool blueLowest : { false, true }) {
+        order.apply(blueLowest);
         for (int depth : trueColourDepths)
             for (int level : levels) {
                 BITMAP* src = colour_strip(depth, 8, 3);
@@ -112,7 +70,7 @@ TEST(HScreenFaderFadeBitmap, EveryChannelIsScaledInEveryDepthAndOrder)
                 for (int y = 0; y < 3; y++)
                     for (int x = 0; x < 8; x++)
                         ASSERT_EQ(expected_dark(depth, getpixel(src, x, y), level), getpixel(dest, x, y))
-                            << order.name << ", depth " << depth << ", level " << level << " at " << x << "," << y;
+                            << (blueLowest ? "blue" : "red") << " lowest, depth " << depth << ", level " << level << " at " << x << "," << y;
                 destroy_bitmap(src);
                 destroy_bitmap(dest);
             }
@@ -239,15 +197,11 @@ TEST(HScreenFaderFadeBitmap, ClipsAgainstTheWholeDestination)
             PALETTE pal;
             for (int i = 0; i < 256; i++)
                 pal[i].r = pal[i].g = pal[i].b = i / 4;
-            set_palette(pal);
-            RGB_MAP table;
-            create_rgb_table(&table, pal, NULL);
-            RGB_MAP* savedMap = rgb_map;
-            rgb_map = &table;
+            setup::EightBitColours colours(pal);
+            const RGB_MAP& table = *colours.table;
 
             fade_bitmap(dest, src, c.x, c.y, 0);
 
-            rgb_map = savedMap;
             for (int y = 0; y < 8; y++)
                 for (int x = 0; x < 10; x++) {
                     bool inside = c.firstDestX >= 0 && x >= c.firstDestX && x < c.firstDestX + c.w &&
@@ -274,11 +228,8 @@ TEST(HScreenFaderFadeBitmap, EightBitPixelsTakeTheNearestDarkerPaletteEntry)
     pal[2] = { 30, 30, 30, 0 };
     pal[3] = { 62, 0, 0, 0 };
     pal[4] = { 30, 0, 0, 0 };
-    set_palette(pal);
-    RGB_MAP table;
-    create_rgb_table(&table, pal, NULL);
-    RGB_MAP* savedMap = rgb_map;
-    rgb_map = &table;
+    setup::EightBitColours colours(pal);
+    const RGB_MAP& table = *colours.table;
 
     BITMAP* src = create_bitmap_ex(8, 2, 1);
     BITMAP* dest = create_bitmap_ex(8, 2, 1);
@@ -295,39 +246,19 @@ TEST(HScreenFaderFadeBitmap, EightBitPixelsTakeTheNearestDarkerPaletteEntry)
     EXPECT_EQ(table.data[0][0][0], dest->line[0][0]);
     EXPECT_EQ(table.data[0][0][0], dest->line[0][1]);
 
-    rgb_map = savedMap;
     destroy_bitmap(src);
     destroy_bitmap(dest);
 }
 
 namespace {
 
-struct MemoryScreen
-{
-    BITMAP* saved;
-    explicit MemoryScreen(int depth)
-    {
-        saved = screen;
-        set_color_depth(depth);
-        screen = create_bitmap(640, 480);
-    }
-    ~MemoryScreen()
-    {
-        destroy_bitmap(screen);
-        screen = saved;
-    }
-};
+using setup::MemoryScreen;
 
-// A back-buffer manager whose frame-rate count never resets, so it counts flips.
+// Flips are counted from zero.
 void enter_back_buffer_state(HScreen& s, int depth)
 {
-    s.modeWidth = 640;
-    s.modeHeight = 480;
-    s.depth = depth;
-    s.showFps = false;
-    ASSERT_TRUE(s.FlipCreateBB());
+    setup::enter_back_buffer_state(s, depth);
     s.fpsFrames = 0;
-    s.fpsTime = time(NULL) + 100000;
 }
 
 bool all_of_colour(BITMAP* b, int colour)

@@ -4,19 +4,18 @@
 #include <set>
 
 #include "HWarping.h"
+#include "library_setup.h"
 
 namespace {
 
 // The warp's temporary bitmap has the current colour depth.
 class HWarpingTest : public ::testing::Test {
 protected:
-    int saved_depth;
+    setup::ColourDepthScope depth{ 32 };
     BITMAP* picture = NULL;
     BITMAP* dest = NULL;
     void SetUp() override
     {
-        saved_depth = get_color_depth();
-        set_color_depth(32);
         picture = create_bitmap_ex(32, 640, 480);
         dest = create_bitmap_ex(32, 640, 480);
         for (int y = 0; y < 480; y++)
@@ -28,7 +27,6 @@ protected:
     {
         destroy_bitmap(picture);
         destroy_bitmap(dest);
-        set_color_depth(saved_depth);
     }
     // Each picture pixel names its own position.
     static int code(int x, int y) { return (y << 10) | x; }

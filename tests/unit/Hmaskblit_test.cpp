@@ -4,36 +4,13 @@
 #include <string.h>
 
 #include "Hmaskblit.h"
+#include "library_setup.h"
 
 namespace {
 
-int* const shift_vars[12] = {
-    &_rgb_r_shift_15, &_rgb_g_shift_15, &_rgb_b_shift_15,
-    &_rgb_r_shift_16, &_rgb_g_shift_16, &_rgb_b_shift_16,
-    &_rgb_r_shift_24, &_rgb_g_shift_24, &_rgb_b_shift_24,
-    &_rgb_r_shift_32, &_rgb_g_shift_32, &_rgb_b_shift_32,
-};
-const int x11_shifts[12] = { 10, 5, 0, 11, 5, 0, 16, 8, 0, 16, 8, 0 };
-
-int raw(int depth, int r, int g, int b)
-{
-    switch (depth) {
-        case 15: return (r << _rgb_r_shift_15) | (g << _rgb_g_shift_15) | (b << _rgb_b_shift_15);
-        case 16: return (r << _rgb_r_shift_16) | (g << _rgb_g_shift_16) | (b << _rgb_b_shift_16);
-        case 24: return (r << _rgb_r_shift_24) | (g << _rgb_g_shift_24) | (b << _rgb_b_shift_24);
-        default: return (r << _rgb_r_shift_32) | (g << _rgb_g_shift_32) | (b << _rgb_b_shift_32);
-    }
-}
-
-int full(int depth)
-{
-    return depth <= 16 ? 31 : 255;
-}
-
-int mask_colour(int depth)
-{
-    return raw(depth, full(depth), 0, full(depth));
-}
+using setup::full;
+using setup::mask_colour;
+using setup::raw;
 
 // An 8-bit mask for hmasked_sprite, or one of the destination's depth whose
 // blue channel is the factor (red full, to show that only blue counts).
@@ -49,23 +26,7 @@ void set_mask(BITMAP* m, bool tcm, int depth, int x, int value)
     putpixel(m, x, 0, tcm ? raw(depth, full(depth), 0, value) : value);
 }
 
-class HmaskblitTest : public ::testing::TestWithParam<bool> {
-protected:
-    int saved[12];
-    void SetUp() override
-    {
-        for (int i = 0; i < 12; i++) {
-            saved[i] = *shift_vars[i];
-            if (GetParam())
-                *shift_vars[i] = x11_shifts[i];
-        }
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 12; i++)
-            *shift_vars[i] = saved[i];
-    }
-};
+class HmaskblitTest : public setup::BothChannelOrders {};
 
 struct BlendCase {
     bool tcm;
@@ -171,8 +132,7 @@ TEST_P(HmaskblitTest, SkippedPixelsInsideARowKeepLaterPixelsInPlace)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChannelOrders, HmaskblitTest, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "X11" : "SystemNone"; });
+INSTANTIATE_TEST_SUITE_P(ChannelOrders, HmaskblitTest, ::testing::Values(false, true), setup::channel_order_name);
 
 struct ClipCase {
     int x, y;
