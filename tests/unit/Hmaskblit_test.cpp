@@ -132,6 +132,53 @@ TEST_P(HmaskblitTest, SkippedPixelsInsideARowKeepLaterPixelsInPlace)
             }
 }
 
+struct Channels {
+    int r, g, b;
+};
+
+struct FullRangeCase {
+    bool tcm;
+    int mask;  // the mask byte, or the tcm mask's 5-bit blue
+    Channels s, d, want;
+};
+
+// 16 bits with unequal channels, green above 31: each field keeps its own
+// width (5, 6, 5) and nothing spills into its neighbour.
+const FullRangeCase full_range_cases[] = {
+    { false, 0, { 17, 33, 9 }, { 3, 60, 28 }, { 17, 33, 9 } },
+    { false, 128, { 31, 63, 0 }, { 0, 0, 31 }, { 15, 31, 15 } },
+    { false, 64, { 0, 40, 31 }, { 31, 63, 0 }, { 7, 45, 23 } },
+    { false, 200, { 5, 50, 20 }, { 25, 10, 2 }, { 20, 18, 5 } },
+    { false, 255, { 0, 0, 0 }, { 31, 63, 31 }, { 30, 62, 30 } },
+    { false, 0, { 31, 63, 31 }, { 0, 0, 0 }, { 31, 63, 31 } },  // not the mask colour: green is set
+    { true, 0, { 17, 33, 9 }, { 3, 60, 28 }, { 17, 33, 9 } },
+    { true, 16, { 31, 63, 0 }, { 0, 0, 31 }, { 15, 30, 15 } },
+    { true, 31, { 0, 0, 0 }, { 31, 63, 31 }, { 31, 63, 31 } },
+};
+
+TEST_P(HmaskblitTest, SixteenBitChannelsUseTheirWholeFields)
+{
+    for (const FullRangeCase& c : full_range_cases) {
+        SCOPED_TRACE(testing::Message() << (c.tcm ? "tcm" : "sprite") << " m " << c.mask << " sprite " << c.s.r << ","
+                                        << c.s.g << "," << c.s.b << " dest " << c.d.r << "," << c.d.g << "," << c.d.b);
+        BITMAP* dest = create_bitmap_ex(16, 3, 2);
+        BITMAP* sprite = create_bitmap_ex(16, 3, 2);
+        BITMAP* mask = make_mask(c.tcm, 16, 3, 2, c.mask);
+        clear_to_color(dest, raw(16, c.d.r, c.d.g, c.d.b));
+        clear_to_color(sprite, raw(16, c.s.r, c.s.g, c.s.b));
+        if (c.tcm)
+            hmasked_spritetcm(dest, sprite, mask, 0, 0);
+        else
+            hmasked_sprite(dest, sprite, mask, 0, 0);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 3; x++)
+                EXPECT_EQ(getpixel(dest, x, y), raw(16, c.want.r, c.want.g, c.want.b)) << "at " << x << "," << y;
+        destroy_bitmap(dest);
+        destroy_bitmap(sprite);
+        destroy_bitmap(mask);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ChannelOrders, HmaskblitTest, ::testing::Values(false, true), setup::channel_order_name);
 
 struct ClipCase {
