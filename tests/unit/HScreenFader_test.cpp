@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct ChannelLayout
@@ -366,4 +368,227 @@ TEST(HScreenFaderFades, NoAutoFadeUpShowsTheFrameAndKeepsTheMark)
     EXPECT_TRUE(s.fadedDown);
     EXPECT_TRUE(all_of_colour(screen, makecol(0, 255, 0)));
     s.Destroy();
+}
+
+namespace {
+
+// What each flip put on display: the shown bitmap and its pixels at a few
+// places, one in each band of the test picture.
+struct ShownFrame
+{
+    BITMAP* bitmap;
+    std::vector<int> samples;
+};
+
+const int samplePoints[][2] = { { 0, 0 }, { 200, 100 }, { 400, 300 }, { 639, 479 } };
+const int bandColours[][3] = { { 200, 150, 100 }, { 255, 255, 255 }, { 12, 130, 250 }, { 90, 0, 180 } };
+
+std::vector<ShownFrame> shownFrames;
+
+std::vector<int> samples_of(BITMAP* b)
+{
+    std::vector<int> v;
+    for (const int* p : samplePoints)
+        v.push_back(getpixel(b, p[0], p[1]));
+    return v;
+}
+
+void record_frame(BITMAP* shown)
+{
+    shownFrames.push_back({ shown, samples_of(shown) });
+}
+
+// Records the frames shown while it lives.
+struct FrameRecorder
+{
+    FrameRecorder()
+    {
+        shownFrames.clear();
+        hscreen_frame_shown = record_frame;
+    }
+    ~FrameRecorder() { hscreen_frame_shown = NULL; }
+};
+
+// Four vertical bands, one per sample point.
+void draw_bands(BITMAP* b)
+{
+    for (int i = 0; i < 4; i++) {
+        const int* c = bandColours[i];
+        rectfill(b, i * 160, 0, i * 160 + 159, b->h - 1, makecol(c[0], c[1], c[2]));
+    }
+}
+
+// The picture at each level, as a fade must show it.
+std::vector<std::vector<int>> steps_at(int depth, const std::vector<int>& levels)
+{
+    BITMAP* picture = create_bitmap(640, 480);
+    draw_bands(picture);
+    std::vector<int> full = samples_of(picture);
+    destroy_bitmap(picture);
+    std::vector<std::vector<int>> out;
+    for (int level : levels) {
+        std::vector<int> v;
+        for (int p : full)
+            v.push_back(expected_dark(depth, p, level));
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Pages made as memory bitmaps; showing one fails harmlessly without a display.
+void enter_two_page_state(HScreen& s, int depth)
+{
+    s.modeWidth = 640;
+    s.modeHeight = 480;
+    s.depth = depth;
+    s.showFps = false;
+    s.page1 = create_bitmap(640, 480);
+    s.page2 = create_bitmap(640, 480);
+    ASSERT_TRUE(s.page1 && s.page2);
+    s.stav = 2;
+    s.actual = s.page1;
+    s.fpsTime = time(NULL) + 100000;
+}
+
+void enter_state(HScreen& s, int state, int depth)
+{
+    if (state == 1)
+        enter_back_buffer_state(s, depth);
+    else
+        enter_two_page_state(s, depth);
+}
+
+std::vector<std::vector<int>> shown_samples()
+{
+    std::vector<std::vector<int>> v;
+    for (const ShownFrame& f : shownFrames)
+        v.push_back(f.samples);
+    return v;
+}
+
+struct StepCase
+{
+    int fadeStep;
+    std::vector<int> downLevels;  // then a black frame
+    std::vector<int> upLevels;    // then the frame itself
+};
+
+const StepCase stepCases[] = {
+    { 40, { 40, 80, 120, 160, 200, 240, 256 }, { 255, 215, 175, 135, 95, 55, 15, 0 } },
+    { 100, { 100, 200, 256 }, { 255, 155, 55, 0 } },
+};
+
+} // namespace
+
+TEST(HScreenFaderFades, EachStepShowsThePictureAtItsLevel)
+{
+    setup::ChannelOrderScope order;
+    for (bool blueLowest : { false, true })
+        for (int state : { 1, 2 })
+            for (int depth : trueColourDepths)
+                for (const StepCase& c : stepCases) {
+                    SCOPED_TRACE(testing::Message() << (blueLowest ? "blue" : "red") << " lowest, state " << state
+                                                    << ", depth " << depth << ", step " << c.fadeStep);
+                    order.apply(blueLowest);
+                    MemoryScreen ms(depth);
+                    HScreen s;
+                    enter_state(s, state, depth);
+                    s.fadeStep = c.fadeStep;
+                    FrameRecorder recorder;
+
+                    draw_bands(screen);
+                    s.FadeDown();
+                    EXPECT_EQ(steps_at(depth, c.downLevels), shown_samples());
+
+                    shownFrames.clear();
+                    draw_bands(s.actual);
+                    s.Flip(false);
+                    EXPECT_EQ(steps_at(depth, c.upLevels), shown_samples());
+                    s.Destroy();
+                }
+}
+
+TEST(HScreenFaderFades, TwoPageFadesAlternateThePagesAndEndOnTheirFrames)
+{
+    for (int depth : trueColourDepths) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        MemoryScreen ms(depth);
+        HScreen s;
+        enter_two_page_state(s, depth);
+        FrameRecorder recorder;
+        const int black = makecol(0, 0, 0);
+
+        draw_bands(screen);
+        clear_to_color(s.page2, makecol(1, 2, 3));
+        s.FadeDown();
+        ASSERT_EQ(7u, shownFrames.size());
+        for (size_t i = 0; i < shownFrames.size(); i++)
+            EXPECT_EQ(i % 2 == 0 ? s.page1 : s.page2, shownFrames[i].bitmap) << "flip " << i;
+        EXPECT_TRUE(s.fadedDown);
+        EXPECT_TRUE(all_of_colour(s.page1, black));
+        EXPECT_TRUE(all_of_colour(s.page2, black));
+
+        shownFrames.clear();
+        draw_bands(s.actual);
+        s.Flip(false);
+        ASSERT_EQ(8u, shownFrames.size());
+        // The full frame is on display; the drawing bitmap keeps the last step.
+        EXPECT_EQ(s.GetVisible(), shownFrames.back().bitmap);
+        EXPECT_EQ(steps_at(depth, { 0 })[0], samples_of(s.GetVisible()));
+        EXPECT_EQ(steps_at(depth, { 15 })[0], samples_of(s.actual));
+        EXPECT_FALSE(s.fadedDown);
+        s.Destroy();
+    }
+}
+
+TEST(HScreenFaderFades, WithoutATemporaryCopyFadesGoStraightToTheirEnd)
+{
+    for (int state : { 1, 2 })
+        for (int depth : trueColourDepths) {
+            SCOPED_TRACE(testing::Message() << "state " << state << ", depth " << depth);
+            MemoryScreen ms(depth);
+            HScreen s;
+            enter_state(s, state, depth);
+            FrameRecorder recorder;
+            draw_bands(screen);
+            {
+                setup::ColourDepthScope noBitmaps(12);  // no such depth: create_bitmap fails
+                s.FadeDown();
+            }
+            EXPECT_EQ(steps_at(depth, { 256 }), shown_samples());
+            EXPECT_TRUE(all_of_colour(s.actual, makecol(0, 0, 0)));
+            EXPECT_TRUE(s.fadedDown);
+
+            shownFrames.clear();
+            draw_bands(s.actual);
+            {
+                setup::ColourDepthScope noBitmaps(12);
+                s.Flip(false);
+            }
+            EXPECT_EQ(steps_at(depth, { 0 }), shown_samples());
+            EXPECT_FALSE(s.fadedDown);
+            s.Destroy();
+        }
+}
+
+TEST(HScreenFaderFadeBitmap, EightBitsWithoutAColourTableUseTheScreenManagers)
+{
+    PALETTE pal;
+    for (int i = 0; i < 256; i++)
+        pal[i].r = pal[i].g = pal[i].b = i / 4;
+    pal[1] = { 62, 40, 20, 0 };
+    pal[2] = { 9, 63, 33, 0 };
+    setup::EightBitColours colours(pal, true);
+    BITMAP* src = create_bitmap_ex(8, 2, 1);
+    BITMAP* dest = create_bitmap_ex(8, 2, 1);
+    src->line[0][0] = 1;
+    src->line[0][1] = 2;
+
+    fade_bitmap(dest, src, 0, 0, 128);
+
+    EXPECT_EQ(&hscreen.rgbTable, rgb_map);
+    EXPECT_EQ(hscreen.rgbTable.data[15][10][5], dest->line[0][0]);
+    EXPECT_EQ(hscreen.rgbTable.data[2][15][8], dest->line[0][1]);
+    destroy_bitmap(src);
+    destroy_bitmap(dest);
 }
