@@ -26,6 +26,27 @@ void set_mask(BITMAP* m, bool tcm, int depth, int x, int value)
     putpixel(m, x, 0, tcm ? raw(depth, full(depth), 0, value) : value);
 }
 
+// A 3 x 2 sprite of one pixel over a destination of another, through a mask
+// of one value: every destination pixel must come out as `want`.
+void expect_blend(bool tcm, int depth, int mask_value, int sprite_pixel, int dest_pixel, int want)
+{
+    BITMAP* dest = create_bitmap_ex(depth, 3, 2);
+    BITMAP* sprite = create_bitmap_ex(depth, 3, 2);
+    BITMAP* mask = make_mask(tcm, depth, 3, 2, mask_value);
+    clear_to_color(dest, dest_pixel);
+    clear_to_color(sprite, sprite_pixel);
+    if (tcm)
+        hmasked_spritetcm(dest, sprite, mask, 0, 0);
+    else
+        hmasked_sprite(dest, sprite, mask, 0, 0);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ(getpixel(dest, x, y), want) << "at " << x << "," << y;
+    destroy_bitmap(dest);
+    destroy_bitmap(sprite);
+    destroy_bitmap(mask);
+}
+
 class HmaskblitTest : public setup::BothChannelOrders {};
 
 struct BlendCase {
@@ -76,21 +97,8 @@ TEST_P(HmaskblitTest, BlendArithmeticByDepth)
     for (const BlendCase& c : blend_cases) {
         SCOPED_TRACE(testing::Message() << (c.tcm ? "tcm" : "sprite") << " depth " << c.depth << " m " << c.mask
                                         << " s " << c.s << " d " << c.d);
-        BITMAP* dest = create_bitmap_ex(c.depth, 3, 2);
-        BITMAP* sprite = create_bitmap_ex(c.depth, 3, 2);
-        BITMAP* mask = make_mask(c.tcm, c.depth, 3, 2, c.mask);
-        clear_to_color(dest, raw(c.depth, c.d, c.d, c.d));
-        clear_to_color(sprite, raw(c.depth, c.s, c.s, c.s));
-        if (c.tcm)
-            hmasked_spritetcm(dest, sprite, mask, 0, 0);
-        else
-            hmasked_sprite(dest, sprite, mask, 0, 0);
-        for (int y = 0; y < 2; y++)
-            for (int x = 0; x < 3; x++)
-                EXPECT_EQ(getpixel(dest, x, y), raw(c.depth, c.want, c.want, c.want)) << "at " << x << "," << y;
-        destroy_bitmap(dest);
-        destroy_bitmap(sprite);
-        destroy_bitmap(mask);
+        expect_blend(c.tcm, c.depth, c.mask, raw(c.depth, c.s, c.s, c.s), raw(c.depth, c.d, c.d, c.d),
+                     raw(c.depth, c.want, c.want, c.want));
     }
 }
 
@@ -161,21 +169,8 @@ TEST_P(HmaskblitTest, SixteenBitChannelsUseTheirWholeFields)
     for (const FullRangeCase& c : full_range_cases) {
         SCOPED_TRACE(testing::Message() << (c.tcm ? "tcm" : "sprite") << " m " << c.mask << " sprite " << c.s.r << ","
                                         << c.s.g << "," << c.s.b << " dest " << c.d.r << "," << c.d.g << "," << c.d.b);
-        BITMAP* dest = create_bitmap_ex(16, 3, 2);
-        BITMAP* sprite = create_bitmap_ex(16, 3, 2);
-        BITMAP* mask = make_mask(c.tcm, 16, 3, 2, c.mask);
-        clear_to_color(dest, raw(16, c.d.r, c.d.g, c.d.b));
-        clear_to_color(sprite, raw(16, c.s.r, c.s.g, c.s.b));
-        if (c.tcm)
-            hmasked_spritetcm(dest, sprite, mask, 0, 0);
-        else
-            hmasked_sprite(dest, sprite, mask, 0, 0);
-        for (int y = 0; y < 2; y++)
-            for (int x = 0; x < 3; x++)
-                EXPECT_EQ(getpixel(dest, x, y), raw(16, c.want.r, c.want.g, c.want.b)) << "at " << x << "," << y;
-        destroy_bitmap(dest);
-        destroy_bitmap(sprite);
-        destroy_bitmap(mask);
+        expect_blend(c.tcm, 16, c.mask, raw(16, c.s.r, c.s.g, c.s.b), raw(16, c.d.r, c.d.g, c.d.b),
+                     raw(16, c.want.r, c.want.g, c.want.b));
     }
 }
 
