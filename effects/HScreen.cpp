@@ -4,6 +4,7 @@
 
 HScreen hscreen;
 HScreen* hscreen_self_pointer = NULL;
+void (*hscreen_frame_shown)(BITMAP* shown) = NULL;
 
 HScreen::HScreen()
     : actual(NULL), aaBuf(NULL), modeWidth(0), modeHeight(0), depth(0), card(0),
@@ -164,18 +165,23 @@ void HScreen::Flip(bool vsync)
     if (showFps)
         textprintf_ex(actual, font, modeWidth - 80, 25, makecol(200, 200, 200), -1, "%.2f FPS", fps);
 
+    BITMAP* shown = NULL;
     if (stav == 1) {
         acquire_bitmap(screen);
         if (vsync)
             ::vsync();
         draw_sprite(screen, backBuffer, 0, 0);
         release_bitmap(screen);
+        shown = screen;
     } else if (stav == 2) {
         if (vsync)
             ::vsync();
         show_video_bitmap(actual);
+        shown = actual;
         actual = (actual == page1) ? page2 : page1;
     }
+    if (hscreen_frame_shown && shown)
+        hscreen_frame_shown(shown);
 
     show_mouse(NULL);
 }

@@ -80,6 +80,10 @@ public:
 extern HScreen hscreen;
 extern HScreen* hscreen_self_pointer;
 
+// Called with the bitmap on display after each frame HScreen::Flip shows;
+// null in the game. A test without a display sees every fade step through it.
+extern void (*hscreen_frame_shown)(BITMAP* shown);
+
 bool IsOut(int x1, int y1, int x2, int y2, int limit);
 
 #endif

@@ -3,33 +3,12 @@
 
 #include "HFader.h"
 #include "HScreen.h"
+#include "library_setup.h"
 
 namespace {
 
-int* const shift_vars[12] = {
-    &_rgb_r_shift_15, &_rgb_g_shift_15, &_rgb_b_shift_15,
-    &_rgb_r_shift_16, &_rgb_g_shift_16, &_rgb_b_shift_16,
-    &_rgb_r_shift_24, &_rgb_g_shift_24, &_rgb_b_shift_24,
-    &_rgb_r_shift_32, &_rgb_g_shift_32, &_rgb_b_shift_32,
-};
-// The X11 driver's order: blue lowest.
-const int x11_shifts[12] = { 10, 5, 0, 11, 5, 0, 16, 8, 0, 16, 8, 0 };
-
-// Raw pixel from channels in the depth's own widths (5, 5/6/5 or 8 bits).
-int raw(int depth, int r, int g, int b)
-{
-    switch (depth) {
-        case 15: return (r << _rgb_r_shift_15) | (g << _rgb_g_shift_15) | (b << _rgb_b_shift_15);
-        case 16: return (r << _rgb_r_shift_16) | (g << _rgb_g_shift_16) | (b << _rgb_b_shift_16);
-        case 24: return (r << _rgb_r_shift_24) | (g << _rgb_g_shift_24) | (b << _rgb_b_shift_24);
-        default: return (r << _rgb_r_shift_32) | (g << _rgb_g_shift_32) | (b << _rgb_b_shift_32);
-    }
-}
-
-int full(int depth)
-{
-    return depth <= 16 ? 31 : 255;
-}
+using setup::full;
+using setup::raw;
 
 struct FadeCase {
     int depth;
@@ -53,23 +32,7 @@ const FadeCase fade_cases[] = {
     { 32, 200, 101, 7, 100, 50, 3 },
 };
 
-class HFaderTest : public ::testing::TestWithParam<bool> {
-protected:
-    int saved[12];
-    void SetUp() override
-    {
-        for (int i = 0; i < 12; i++) {
-            saved[i] = *shift_vars[i];
-            if (GetParam())
-                *shift_vars[i] = x11_shifts[i];
-        }
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 12; i++)
-            *shift_vars[i] = saved[i];
-    }
-};
+class HFaderTest : public setup::BothChannelOrders {};
 
 TEST_P(HFaderTest, HalvesEveryChannelAndKeepsMaskColour)
 {
@@ -114,8 +77,7 @@ TEST_P(HFaderTest, ThirtyTwoBitMaskColourWithExtraBitIsDarkenedAndLosesTheBit)
     destroy_bitmap(bmp);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChannelOrders, HFaderTest, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "X11" : "SystemNone"; });
+INSTANTIATE_TEST_SUITE_P(ChannelOrders, HFaderTest, ::testing::Values(false, true), setup::channel_order_name);
 
 TEST(HFader, NullBitmapDoesNothing)
 {
@@ -126,11 +88,6 @@ TEST(HFader, NullBitmapDoesNothing)
 // pointed at the screen manager's table.
 TEST(HFader, EightBitLooksUpHalfColourInScreenTable)
 {
-    HScreen* saved_self = hscreen_self_pointer;
-    RGB_MAP* saved_map = rgb_map;
-    PALETTE saved_pal;
-    get_palette(saved_pal);
-
     PALETTE pal;
     for (int i = 0; i < 256; i++)
         pal[i].r = pal[i].g = pal[i].b = i / 4;
@@ -138,10 +95,7 @@ TEST(HFader, EightBitLooksUpHalfColourInScreenTable)
     pal[1].r = 63; pal[1].g = 63; pal[1].b = 63;
     pal[2].r = 1; pal[2].g = 1; pal[2].b = 1;
     pal[3].r = 40; pal[3].g = 12; pal[3].b = 63;
-    set_palette(pal);
-    hscreen_self_pointer = &hscreen;
-    create_rgb_table(&hscreen.rgbTable, pal, NULL);
-    rgb_map = NULL;
+    setup::EightBitColours colours(pal, true);
 
     BITMAP* bmp = create_bitmap_ex(8, 4, 1);
     const int before[4] = { 0, 1, 2, 3 };
@@ -156,9 +110,6 @@ TEST(HFader, EightBitLooksUpHalfColourInScreenTable)
     EXPECT_EQ(getpixel(bmp, 3, 0), hscreen.rgbTable.data[10][3][15]);
 
     destroy_bitmap(bmp);
-    rgb_map = saved_map;
-    hscreen_self_pointer = saved_self;
-    set_palette(saved_pal);
 }
 
 }  // namespace

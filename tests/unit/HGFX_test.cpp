@@ -1,38 +1,17 @@
 #include "HGFX.h"
 #include "HScreen.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 
 namespace {
 
-struct MemoryScreen
-{
-    BITMAP* saved;
-    explicit MemoryScreen(int depth)
-    {
-        saved = screen;
-        set_color_depth(depth);
-        screen = create_bitmap(16, 16);
-    }
-    ~MemoryScreen()
-    {
-        destroy_bitmap(screen);
-        screen = saved;
-    }
-};
+using setup::MemoryScreen;
 
-std::string captured_messages(std::function<void()> run)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    run();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using setup::captured_messages;
 
 // Every case runs in its own empty working directory.
 class Loaders : public ::testing::Test
@@ -150,11 +129,7 @@ TEST_F(Loaders, EightBitPicturesAreRemappedToTheScreenPalette)
     screenPal[0] = { 63, 0, 63, 0 };
     screenPal[10] = { 62, 0, 0, 0 };
     screenPal[20] = { 0, 62, 0, 0 };
-    set_palette(screenPal);
-    RGB_MAP table;
-    create_rgb_table(&table, screenPal, NULL);
-    RGB_MAP* savedMap = rgb_map;
-    rgb_map = &table;
+    setup::EightBitColours colours(screenPal);
     {
         MemoryScreen ms(8);
         BITMAP* b = hload_bitmap("pal.bmp");
@@ -165,7 +140,6 @@ TEST_F(Loaders, EightBitPicturesAreRemappedToTheScreenPalette)
         EXPECT_EQ(0, b->line[0][2]);
         destroy_bitmap(b);
     }
-    rgb_map = savedMap;
 }
 
 TEST_F(Loaders, ShadowMapTakesTheRedChannel)

@@ -3,26 +3,11 @@
 
 #include "HLIGHTS.h"
 #include "HScreen.h"
+#include "library_setup.h"
 
 namespace {
 
-int* const shift_vars[12] = {
-    &_rgb_r_shift_15, &_rgb_g_shift_15, &_rgb_b_shift_15,
-    &_rgb_r_shift_16, &_rgb_g_shift_16, &_rgb_b_shift_16,
-    &_rgb_r_shift_24, &_rgb_g_shift_24, &_rgb_b_shift_24,
-    &_rgb_r_shift_32, &_rgb_g_shift_32, &_rgb_b_shift_32,
-};
-const int x11_shifts[12] = { 10, 5, 0, 11, 5, 0, 16, 8, 0, 16, 8, 0 };
-
-int raw(int depth, int r, int g, int b)
-{
-    switch (depth) {
-        case 15: return (r << _rgb_r_shift_15) | (g << _rgb_g_shift_15) | (b << _rgb_b_shift_15);
-        case 16: return (r << _rgb_r_shift_16) | (g << _rgb_g_shift_16) | (b << _rgb_b_shift_16);
-        case 24: return (r << _rgb_r_shift_24) | (g << _rgb_g_shift_24) | (b << _rgb_b_shift_24);
-        default: return (r << _rgb_r_shift_32) | (g << _rgb_g_shift_32) | (b << _rgb_b_shift_32);
-    }
-}
+using setup::raw;
 
 // The 16-bit light paths use the fixed 5-6-5 layout whatever the shifts say.
 int raw565(int r, int g, int b)
@@ -65,23 +50,7 @@ BITMAP* level_map(Routine r, int depth, int w, int h, int L)
     return m;
 }
 
-class HLightsTest : public ::testing::TestWithParam<bool> {
-protected:
-    int saved[12];
-    void SetUp() override
-    {
-        for (int i = 0; i < 12; i++) {
-            saved[i] = *shift_vars[i];
-            if (GetParam())
-                *shift_vars[i] = x11_shifts[i];
-        }
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 12; i++)
-            *shift_vars[i] = saved[i];
-    }
-};
+class HLightsTest : public setup::BothChannelOrders {};
 
 struct LevelCase {
     Routine routine;
@@ -197,8 +166,7 @@ TEST_P(HLightsTest, ShadowTcmDividesEachChannelUnderTheMapsSameChannel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChannelOrders, HLightsTest, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "X11" : "SystemNone"; });
+INSTANTIATE_TEST_SUITE_P(ChannelOrders, HLightsTest, ::testing::Values(false, true), setup::channel_order_name);
 
 struct PairCase {
     int x;           // where the map is laid
@@ -340,11 +308,6 @@ TEST(HLights, MapLargerThanDestinationIsClippedOnBothSides)
 // 8 bits: palette channels through rgb_map; index 0 and the white index kept.
 TEST(HLights, EightBitUsesPaletteAndColourTable)
 {
-    HScreen* saved_self = hscreen_self_pointer;
-    RGB_MAP* saved_map = rgb_map;
-    PALETTE saved_pal;
-    get_palette(saved_pal);
-
     PALETTE pal;
     for (int i = 0; i < 256; i++) {
         pal[i].r = (i * 7) & 63;
@@ -354,10 +317,7 @@ TEST(HLights, EightBitUsesPaletteAndColourTable)
     pal[0].r = 63; pal[0].g = 0; pal[0].b = 63;
     pal[9].r = 20; pal[9].g = 10; pal[9].b = 40;
     pal[255].r = 63; pal[255].g = 63; pal[255].b = 63;
-    set_palette(pal);
-    create_rgb_table(&hscreen.rgbTable, pal, NULL);
-    hscreen_self_pointer = &hscreen;
-    rgb_map = NULL;
+    setup::EightBitColours colours(pal, true);
     const int W = hscreen.rgbTable.data[31][31][31];
 
     BITMAP* dest = create_bitmap_ex(8, 4, 1);
@@ -385,9 +345,6 @@ TEST(HLights, EightBitUsesPaletteAndColourTable)
 
     destroy_bitmap(dest);
     destroy_bitmap(map);
-    rgb_map = saved_map;
-    hscreen_self_pointer = saved_self;
-    set_palette(saved_pal);
 }
 
 }  // namespace

@@ -1,51 +1,11 @@
 #include "HScreenFader.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
-
-struct ChannelOrder
-{
-    const char* name;
-    int r16, g16, b16;
-    int r15, g15, b15;
-    int r24, g24, b24;
-    int r32, g32, b32;
-};
-
-// The library's defaults without a display, and what the X11 driver sets.
-const ChannelOrder channelOrders[] = {
-    { "red lowest", 0, 5, 11, 0, 5, 10, 0, 8, 16, 0, 8, 16 },
-    { "blue lowest", 11, 5, 0, 10, 5, 0, 16, 8, 0, 16, 8, 0 },
-};
-
-struct SavedChannelOrder
-{
-    int v[12];
-    SavedChannelOrder()
-    {
-        int saved[12] = { _rgb_r_shift_16, _rgb_g_shift_16, _rgb_b_shift_16,
-                          _rgb_r_shift_15, _rgb_g_shift_15, _rgb_b_shift_15,
-                          _rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24,
-                          _rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32 };
-        memcpy(v, saved, sizeof(v));
-    }
-    ~SavedChannelOrder()
-    {
-        _rgb_r_shift_16 = v[0]; _rgb_g_shift_16 = v[1]; _rgb_b_shift_16 = v[2];
-        _rgb_r_shift_15 = v[3]; _rgb_g_shift_15 = v[4]; _rgb_b_shift_15 = v[5];
-        _rgb_r_shift_24 = v[6]; _rgb_g_shift_24 = v[7]; _rgb_b_shift_24 = v[8];
-        _rgb_r_shift_32 = v[9]; _rgb_g_shift_32 = v[10]; _rgb_b_shift_32 = v[11];
-    }
-};
-
-void apply(const ChannelOrder& o)
-{
-    _rgb_r_shift_16 = o.r16; _rgb_g_shift_16 = o.g16; _rgb_b_shift_16 = o.b16;
-    _rgb_r_shift_15 = o.r15; _rgb_g_shift_15 = o.g15; _rgb_b_shift_15 = o.b15;
-    _rgb_r_shift_24 = o.r24; _rgb_g_shift_24 = o.g24; _rgb_b_shift_24 = o.b24;
-    _rgb_r_shift_32 = o.r32; _rgb_g_shift_32 = o.g32; _rgb_b_shift_32 = o.b32;
-}
 
 struct ChannelLayout
 {
@@ -100,9 +60,9 @@ const int levels[] = { 0, 1, 40, 128, 200, 255, 256 };
 
 TEST(HScreenFaderFadeBitmap, EveryChannelIsScaledInEveryDepthAndOrder)
 {
-    SavedChannelOrder saved;
-    for (const ChannelOrder& order : channelOrders) {
-        apply(order);
+    setup::ChannelOrderScope order;
+    for (bool blueLowest : { false, true }) {
+        order.apply(blueLowest);
         for (int depth : trueColourDepths)
             for (int level : levels) {
                 BITMAP* src = colour_strip(depth, 8, 3);
@@ -112,7 +72,7 @@ TEST(HScreenFaderFadeBitmap, EveryChannelIsScaledInEveryDepthAndOrder)
                 for (int y = 0; y < 3; y++)
                     for (int x = 0; x < 8; x++)
                         ASSERT_EQ(expected_dark(depth, getpixel(src, x, y), level), getpixel(dest, x, y))
-                            << order.name << ", depth " << depth << ", level " << level << " at " << x << "," << y;
+                            << (blueLowest ? "blue" : "red") << " lowest, depth " << depth << ", level " << level << " at " << x << "," << y;
                 destroy_bitmap(src);
                 destroy_bitmap(dest);
             }
@@ -239,15 +199,11 @@ TEST(HScreenFaderFadeBitmap, ClipsAgainstTheWholeDestination)
             PALETTE pal;
             for (int i = 0; i < 256; i++)
                 pal[i].r = pal[i].g = pal[i].b = i / 4;
-            set_palette(pal);
-            RGB_MAP table;
-            create_rgb_table(&table, pal, NULL);
-            RGB_MAP* savedMap = rgb_map;
-            rgb_map = &table;
+            setup::EightBitColours colours(pal);
+            const RGB_MAP& table = *colours.table;
 
             fade_bitmap(dest, src, c.x, c.y, 0);
 
-            rgb_map = savedMap;
             for (int y = 0; y < 8; y++)
                 for (int x = 0; x < 10; x++) {
                     bool inside = c.firstDestX >= 0 && x >= c.firstDestX && x < c.firstDestX + c.w &&
@@ -274,11 +230,8 @@ TEST(HScreenFaderFadeBitmap, EightBitPixelsTakeTheNearestDarkerPaletteEntry)
     pal[2] = { 30, 30, 30, 0 };
     pal[3] = { 62, 0, 0, 0 };
     pal[4] = { 30, 0, 0, 0 };
-    set_palette(pal);
-    RGB_MAP table;
-    create_rgb_table(&table, pal, NULL);
-    RGB_MAP* savedMap = rgb_map;
-    rgb_map = &table;
+    setup::EightBitColours colours(pal);
+    const RGB_MAP& table = *colours.table;
 
     BITMAP* src = create_bitmap_ex(8, 2, 1);
     BITMAP* dest = create_bitmap_ex(8, 2, 1);
@@ -295,39 +248,19 @@ TEST(HScreenFaderFadeBitmap, EightBitPixelsTakeTheNearestDarkerPaletteEntry)
     EXPECT_EQ(table.data[0][0][0], dest->line[0][0]);
     EXPECT_EQ(table.data[0][0][0], dest->line[0][1]);
 
-    rgb_map = savedMap;
     destroy_bitmap(src);
     destroy_bitmap(dest);
 }
 
 namespace {
 
-struct MemoryScreen
-{
-    BITMAP* saved;
-    explicit MemoryScreen(int depth)
-    {
-        saved = screen;
-        set_color_depth(depth);
-        screen = create_bitmap(640, 480);
-    }
-    ~MemoryScreen()
-    {
-        destroy_bitmap(screen);
-        screen = saved;
-    }
-};
+using setup::MemoryScreen;
 
-// A back-buffer manager whose frame-rate count never resets, so it counts flips.
+// Flips are counted from zero.
 void enter_back_buffer_state(HScreen& s, int depth)
 {
-    s.modeWidth = 640;
-    s.modeHeight = 480;
-    s.depth = depth;
-    s.showFps = false;
-    ASSERT_TRUE(s.FlipCreateBB());
+    setup::enter_back_buffer_state(s, depth);
     s.fpsFrames = 0;
-    s.fpsTime = time(NULL) + 100000;
 }
 
 bool all_of_colour(BITMAP* b, int colour)
@@ -435,4 +368,227 @@ TEST(HScreenFaderFades, NoAutoFadeUpShowsTheFrameAndKeepsTheMark)
     EXPECT_TRUE(s.fadedDown);
     EXPECT_TRUE(all_of_colour(screen, makecol(0, 255, 0)));
     s.Destroy();
+}
+
+namespace {
+
+// What each flip put on display: the shown bitmap and its pixels at a few
+// places, one in each band of the test picture.
+struct ShownFrame
+{
+    BITMAP* bitmap;
+    std::vector<int> samples;
+};
+
+const int samplePoints[][2] = { { 0, 0 }, { 200, 100 }, { 400, 300 }, { 639, 479 } };
+const int bandColours[][3] = { { 200, 150, 100 }, { 255, 255, 255 }, { 12, 130, 250 }, { 90, 0, 180 } };
+
+std::vector<ShownFrame> shownFrames;
+
+std::vector<int> samples_of(BITMAP* b)
+{
+    std::vector<int> v;
+    for (const int* p : samplePoints)
+        v.push_back(getpixel(b, p[0], p[1]));
+    return v;
+}
+
+void record_frame(BITMAP* shown)
+{
+    shownFrames.push_back({ shown, samples_of(shown) });
+}
+
+// Records the frames shown while it lives.
+struct FrameRecorder
+{
+    FrameRecorder()
+    {
+        shownFrames.clear();
+        hscreen_frame_shown = record_frame;
+    }
+    ~FrameRecorder() { hscreen_frame_shown = NULL; }
+};
+
+// Four vertical bands, one per sample point.
+void draw_bands(BITMAP* b)
+{
+    for (int i = 0; i < 4; i++) {
+        const int* c = bandColours[i];
+        rectfill(b, i * 160, 0, i * 160 + 159, b->h - 1, makecol(c[0], c[1], c[2]));
+    }
+}
+
+// The picture at each level, as a fade must show it.
+std::vector<std::vector<int>> steps_at(int depth, const std::vector<int>& levels)
+{
+    BITMAP* picture = create_bitmap(640, 480);
+    draw_bands(picture);
+    std::vector<int> full = samples_of(picture);
+    destroy_bitmap(picture);
+    std::vector<std::vector<int>> out;
+    for (int level : levels) {
+        std::vector<int> v;
+        for (int p : full)
+            v.push_back(expected_dark(depth, p, level));
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Pages made as memory bitmaps; showing one fails harmlessly without a display.
+void enter_two_page_state(HScreen& s, int depth)
+{
+    s.modeWidth = 640;
+    s.modeHeight = 480;
+    s.depth = depth;
+    s.showFps = false;
+    s.page1 = create_bitmap(640, 480);
+    s.page2 = create_bitmap(640, 480);
+    ASSERT_TRUE(s.page1 && s.page2);
+    s.stav = 2;
+    s.actual = s.page1;
+    s.fpsTime = time(NULL) + 100000;
+}
+
+void enter_state(HScreen& s, int state, int depth)
+{
+    if (state == 1)
+        enter_back_buffer_state(s, depth);
+    else
+        enter_two_page_state(s, depth);
+}
+
+std::vector<std::vector<int>> shown_samples()
+{
+    std::vector<std::vector<int>> v;
+    for (const ShownFrame& f : shownFrames)
+        v.push_back(f.samples);
+    return v;
+}
+
+struct StepCase
+{
+    int fadeStep;
+    std::vector<int> downLevels;  // then a black frame
+    std::vector<int> upLevels;    // then the frame itself
+};
+
+const StepCase stepCases[] = {
+    { 40, { 40, 80, 120, 160, 200, 240, 256 }, { 255, 215, 175, 135, 95, 55, 15, 0 } },
+    { 100, { 100, 200, 256 }, { 255, 155, 55, 0 } },
+};
+
+} // namespace
+
+TEST(HScreenFaderFades, EachStepShowsThePictureAtItsLevel)
+{
+    setup::ChannelOrderScope order;
+    for (bool blueLowest : { false, true })
+        for (int state : { 1, 2 })
+            for (int depth : trueColourDepths)
+                for (const StepCase& c : stepCases) {
+                    SCOPED_TRACE(testing::Message() << (blueLowest ? "blue" : "red") << " lowest, state " << state
+                                                    << ", depth " << depth << ", step " << c.fadeStep);
+                    order.apply(blueLowest);
+                    MemoryScreen ms(depth);
+                    HScreen s;
+                    enter_state(s, state, depth);
+                    s.fadeStep = c.fadeStep;
+                    FrameRecorder recorder;
+
+                    draw_bands(screen);
+                    s.FadeDown();
+                    EXPECT_EQ(steps_at(depth, c.downLevels), shown_samples());
+
+                    shownFrames.clear();
+                    draw_bands(s.actual);
+                    s.Flip(false);
+                    EXPECT_EQ(steps_at(depth, c.upLevels), shown_samples());
+                    s.Destroy();
+                }
+}
+
+TEST(HScreenFaderFades, TwoPageFadesAlternateThePagesAndEndOnTheirFrames)
+{
+    for (int depth : trueColourDepths) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        MemoryScreen ms(depth);
+        HScreen s;
+        enter_two_page_state(s, depth);
+        FrameRecorder recorder;
+        const int black = makecol(0, 0, 0);
+
+        draw_bands(screen);
+        clear_to_color(s.page2, makecol(1, 2, 3));
+        s.FadeDown();
+        ASSERT_EQ(7u, shownFrames.size());
+        for (size_t i = 0; i < shownFrames.size(); i++)
+            EXPECT_EQ(i % 2 == 0 ? s.page1 : s.page2, shownFrames[i].bitmap) << "flip " << i;
+        EXPECT_TRUE(s.fadedDown);
+        EXPECT_TRUE(all_of_colour(s.page1, black));
+        EXPECT_TRUE(all_of_colour(s.page2, black));
+
+        shownFrames.clear();
+        draw_bands(s.actual);
+        s.Flip(false);
+        ASSERT_EQ(8u, shownFrames.size());
+        // The full frame is on display; the drawing bitmap keeps the last step.
+        EXPECT_EQ(s.GetVisible(), shownFrames.back().bitmap);
+        EXPECT_EQ(steps_at(depth, { 0 })[0], samples_of(s.GetVisible()));
+        EXPECT_EQ(steps_at(depth, { 15 })[0], samples_of(s.actual));
+        EXPECT_FALSE(s.fadedDown);
+        s.Destroy();
+    }
+}
+
+TEST(HScreenFaderFades, WithoutATemporaryCopyFadesGoStraightToTheirEnd)
+{
+    for (int state : { 1, 2 })
+        for (int depth : trueColourDepths) {
+            SCOPED_TRACE(testing::Message() << "state " << state << ", depth " << depth);
+            MemoryScreen ms(depth);
+            HScreen s;
+            enter_state(s, state, depth);
+            FrameRecorder recorder;
+            draw_bands(screen);
+            {
+                setup::ColourDepthScope noBitmaps(12);  // no such depth: create_bitmap fails
+                s.FadeDown();
+            }
+            EXPECT_EQ(steps_at(depth, { 256 }), shown_samples());
+            EXPECT_TRUE(all_of_colour(s.actual, makecol(0, 0, 0)));
+            EXPECT_TRUE(s.fadedDown);
+
+            shownFrames.clear();
+            draw_bands(s.actual);
+            {
+                setup::ColourDepthScope noBitmaps(12);
+                s.Flip(false);
+            }
+            EXPECT_EQ(steps_at(depth, { 0 }), shown_samples());
+            EXPECT_FALSE(s.fadedDown);
+            s.Destroy();
+        }
+}
+
+TEST(HScreenFaderFadeBitmap, EightBitsWithoutAColourTableUseTheScreenManagers)
+{
+    PALETTE pal;
+    for (int i = 0; i < 256; i++)
+        pal[i].r = pal[i].g = pal[i].b = i / 4;
+    pal[1] = { 62, 40, 20, 0 };
+    pal[2] = { 9, 63, 33, 0 };
+    setup::EightBitColours colours(pal, true);
+    BITMAP* src = create_bitmap_ex(8, 2, 1);
+    BITMAP* dest = create_bitmap_ex(8, 2, 1);
+    src->line[0][0] = 1;
+    src->line[0][1] = 2;
+
+    fade_bitmap(dest, src, 0, 0, 128);
+
+    EXPECT_EQ(&hscreen.rgbTable, rgb_map);
+    EXPECT_EQ(hscreen.rgbTable.data[15][10][5], dest->line[0][0]);
+    EXPECT_EQ(hscreen.rgbTable.data[2][15][8], dest->line[0][1]);
+    destroy_bitmap(src);
+    destroy_bitmap(dest);
 }

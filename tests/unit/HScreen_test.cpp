@@ -1,36 +1,12 @@
 #include "HScreen.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Stands in for the display: a memory bitmap in the global `screen`.
-struct MemoryScreen
-{
-    BITMAP* saved;
-    explicit MemoryScreen(int depth)
-    {
-        saved = screen;
-        set_color_depth(depth);
-        screen = create_bitmap(640, 480);
-    }
-    ~MemoryScreen()
-    {
-        destroy_bitmap(screen);
-        screen = saved;
-    }
-};
-
-// The back-buffer state as Init leaves it, without a graphics mode.
-void enter_back_buffer_state(HScreen& s, int depth)
-{
-    s.modeWidth = 640;
-    s.modeHeight = 480;
-    s.depth = depth;
-    s.showFps = false;
-    ASSERT_TRUE(s.FlipCreateBB());
-    s.fpsTime = time(NULL) + 100000;
-}
+using setup::enter_back_buffer_state;
+using setup::MemoryScreen;
 
 struct IsOutCase
 {

@@ -1,11 +1,11 @@
 #include "Hload_JPG.h"
 #include "HScreen.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,21 +45,7 @@ std::vector<unsigned char> solid(int w, int h, std::initializer_list<unsigned ch
     return v;
 }
 
-struct MemoryScreen
-{
-    BITMAP* saved;
-    explicit MemoryScreen(int depth)
-    {
-        saved = screen;
-        set_color_depth(depth);
-        screen = create_bitmap(16, 16);
-    }
-    ~MemoryScreen()
-    {
-        destroy_bitmap(screen);
-        screen = saved;
-    }
-};
+using setup::MemoryScreen;
 
 class JpegReader : public ::testing::Test
 {
@@ -82,14 +68,7 @@ protected:
     std::string path(const char* name) { return dir + "/" + name; }
 };
 
-std::string captured_messages(std::function<void()> run)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    run();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using setup::captured_messages;
 
 } // namespace
 
@@ -171,30 +150,21 @@ TEST_F(JpegReader, DamagedFilesGiveTheDecodersMessageAndNull)
 TEST_F(JpegReader, WithoutAScreenColourBytesFollowTheCurrentLayout)
 {
     write_jpeg(path("colour.jpg"), 8, 8, 3, solid(8, 8, { 230, 128, 10 }));
-    int saved[3] = { _rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24 };
-    struct Layout
-    {
-        int r, g, b;
-    };
-    for (Layout l : { Layout{ 0, 8, 16 }, Layout{ 16, 8, 0 } }) {
-        _rgb_r_shift_24 = l.r;
-        _rgb_g_shift_24 = l.g;
-        _rgb_b_shift_24 = l.b;
+    setup::ChannelOrderScope order;
+    for (bool blueLowest : { false, true }) {
+        order.apply(blueLowest);
         BITMAP* b = load_jpg(path("colour.jpg").c_str(), NULL);
         ASSERT_NE(nullptr, b);
         EXPECT_EQ(24, bitmap_color_depth(b));
         int p = getpixel(b, 3, 3);
-        EXPECT_NEAR(230, getr24(p), 4) << "red shift " << l.r;
-        EXPECT_NEAR(128, getg24(p), 4) << "red shift " << l.r;
-        EXPECT_NEAR(10, getb24(p), 4) << "red shift " << l.r;
-        if (l.r == 16) {
+        EXPECT_NEAR(230, getr24(p), 4) << "red shift " << _rgb_r_shift_24;
+        EXPECT_NEAR(128, getg24(p), 4) << "red shift " << _rgb_r_shift_24;
+        EXPECT_NEAR(10, getb24(p), 4) << "red shift " << _rgb_r_shift_24;
+        if (blueLowest) {
             EXPECT_NEAR(10, b->line[3][9], 4) << "blue comes first in memory";
         }
         destroy_bitmap(b);
     }
-    _rgb_r_shift_24 = saved[0];
-    _rgb_g_shift_24 = saved[1];
-    _rgb_b_shift_24 = saved[2];
 }
 
 TEST_F(JpegReader, GreyFileGetsTheGreyRampPalette)
@@ -263,11 +233,7 @@ TEST_F(JpegReader, EightBitScreenMapsColourThroughTheColourTable)
     pal[0] = { 63, 0, 63, 0 };
     pal[9] = { 0, 0, 63, 0 };
     pal[10] = { 63, 63, 63, 0 };
-    set_palette(pal);
-    RGB_MAP table;
-    create_rgb_table(&table, pal, NULL);
-    RGB_MAP* savedMap = rgb_map;
-    rgb_map = &table;
+    setup::EightBitColours colours(pal);
     {
         MemoryScreen ms(8);
         BITMAP* b = load_jpg(path("colour.jpg").c_str(), NULL);
@@ -276,7 +242,6 @@ TEST_F(JpegReader, EightBitScreenMapsColourThroughTheColourTable)
         EXPECT_EQ(9, getpixel(b, 2, 2));
         destroy_bitmap(b);
     }
-    rgb_map = savedMap;
 }
 
 TEST_F(JpegReader, RegisteredForTheExtensionInAnyCase)

@@ -4,36 +4,13 @@
 #include <string.h>
 
 #include "Hmaskblit.h"
+#include "library_setup.h"
 
 namespace {
 
-int* const shift_vars[12] = {
-    &_rgb_r_shift_15, &_rgb_g_shift_15, &_rgb_b_shift_15,
-    &_rgb_r_shift_16, &_rgb_g_shift_16, &_rgb_b_shift_16,
-    &_rgb_r_shift_24, &_rgb_g_shift_24, &_rgb_b_shift_24,
-    &_rgb_r_shift_32, &_rgb_g_shift_32, &_rgb_b_shift_32,
-};
-const int x11_shifts[12] = { 10, 5, 0, 11, 5, 0, 16, 8, 0, 16, 8, 0 };
-
-int raw(int depth, int r, int g, int b)
-{
-    switch (depth) {
-        case 15: return (r << _rgb_r_shift_15) | (g << _rgb_g_shift_15) | (b << _rgb_b_shift_15);
-        case 16: return (r << _rgb_r_shift_16) | (g << _rgb_g_shift_16) | (b << _rgb_b_shift_16);
-        case 24: return (r << _rgb_r_shift_24) | (g << _rgb_g_shift_24) | (b << _rgb_b_shift_24);
-        default: return (r << _rgb_r_shift_32) | (g << _rgb_g_shift_32) | (b << _rgb_b_shift_32);
-    }
-}
-
-int full(int depth)
-{
-    return depth <= 16 ? 31 : 255;
-}
-
-int mask_colour(int depth)
-{
-    return raw(depth, full(depth), 0, full(depth));
-}
+using setup::full;
+using setup::mask_colour;
+using setup::raw;
 
 // An 8-bit mask for hmasked_sprite, or one of the destination's depth whose
 // blue channel is the factor (red full, to show that only blue counts).
@@ -49,23 +26,28 @@ void set_mask(BITMAP* m, bool tcm, int depth, int x, int value)
     putpixel(m, x, 0, tcm ? raw(depth, full(depth), 0, value) : value);
 }
 
-class HmaskblitTest : public ::testing::TestWithParam<bool> {
-protected:
-    int saved[12];
-    void SetUp() override
-    {
-        for (int i = 0; i < 12; i++) {
-            saved[i] = *shift_vars[i];
-            if (GetParam())
-                *shift_vars[i] = x11_shifts[i];
-        }
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 12; i++)
-            *shift_vars[i] = saved[i];
-    }
-};
+// A 3 x 2 sprite of one pixel over a destination of another, through a mask
+// of one value: every destination pixel must come out as `want`.
+void expect_blend(bool tcm, int depth, int mask_value, int sprite_pixel, int dest_pixel, int want)
+{
+    BITMAP* dest = create_bitmap_ex(depth, 3, 2);
+    BITMAP* sprite = create_bitmap_ex(depth, 3, 2);
+    BITMAP* mask = make_mask(tcm, depth, 3, 2, mask_value);
+    clear_to_color(dest, dest_pixel);
+    clear_to_color(sprite, sprite_pixel);
+    if (tcm)
+        hmasked_spritetcm(dest, sprite, mask, 0, 0);
+    else
+        hmasked_sprite(dest, sprite, mask, 0, 0);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ(getpixel(dest, x, y), want) << "at " << x << "," << y;
+    destroy_bitmap(dest);
+    destroy_bitmap(sprite);
+    destroy_bitmap(mask);
+}
+
+class HmaskblitTest : public setup::BothChannelOrders {};
 
 struct BlendCase {
     bool tcm;
@@ -115,21 +97,8 @@ TEST_P(HmaskblitTest, BlendArithmeticByDepth)
     for (const BlendCase& c : blend_cases) {
         SCOPED_TRACE(testing::Message() << (c.tcm ? "tcm" : "sprite") << " depth " << c.depth << " m " << c.mask
                                         << " s " << c.s << " d " << c.d);
-        BITMAP* dest = create_bitmap_ex(c.depth, 3, 2);
-        BITMAP* sprite = create_bitmap_ex(c.depth, 3, 2);
-        BITMAP* mask = make_mask(c.tcm, c.depth, 3, 2, c.mask);
-        clear_to_color(dest, raw(c.depth, c.d, c.d, c.d));
-        clear_to_color(sprite, raw(c.depth, c.s, c.s, c.s));
-        if (c.tcm)
-            hmasked_spritetcm(dest, sprite, mask, 0, 0);
-        else
-            hmasked_sprite(dest, sprite, mask, 0, 0);
-        for (int y = 0; y < 2; y++)
-            for (int x = 0; x < 3; x++)
-                EXPECT_EQ(getpixel(dest, x, y), raw(c.depth, c.want, c.want, c.want)) << "at " << x << "," << y;
-        destroy_bitmap(dest);
-        destroy_bitmap(sprite);
-        destroy_bitmap(mask);
+        expect_blend(c.tcm, c.depth, c.mask, raw(c.depth, c.s, c.s, c.s), raw(c.depth, c.d, c.d, c.d),
+                     raw(c.depth, c.want, c.want, c.want));
     }
 }
 
@@ -171,8 +140,41 @@ TEST_P(HmaskblitTest, SkippedPixelsInsideARowKeepLaterPixelsInPlace)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChannelOrders, HmaskblitTest, ::testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "X11" : "SystemNone"; });
+struct Channels {
+    int r, g, b;
+};
+
+struct FullRangeCase {
+    bool tcm;
+    int mask;  // the mask byte, or the tcm mask's 5-bit blue
+    Channels s, d, want;
+};
+
+// 16 bits with unequal channels, green above 31: each field keeps its own
+// width (5, 6, 5) and nothing spills into its neighbour.
+const FullRangeCase full_range_cases[] = {
+    { false, 0, { 17, 33, 9 }, { 3, 60, 28 }, { 17, 33, 9 } },
+    { false, 128, { 31, 63, 0 }, { 0, 0, 31 }, { 15, 31, 15 } },
+    { false, 64, { 0, 40, 31 }, { 31, 63, 0 }, { 7, 45, 23 } },
+    { false, 200, { 5, 50, 20 }, { 25, 10, 2 }, { 20, 18, 5 } },
+    { false, 255, { 0, 0, 0 }, { 31, 63, 31 }, { 30, 62, 30 } },
+    { false, 0, { 31, 63, 31 }, { 0, 0, 0 }, { 31, 63, 31 } },  // not the mask colour: green is set
+    { true, 0, { 17, 33, 9 }, { 3, 60, 28 }, { 17, 33, 9 } },
+    { true, 16, { 31, 63, 0 }, { 0, 0, 31 }, { 15, 30, 15 } },
+    { true, 31, { 0, 0, 0 }, { 31, 63, 31 }, { 31, 63, 31 } },
+};
+
+TEST_P(HmaskblitTest, SixteenBitChannelsUseTheirWholeFields)
+{
+    for (const FullRangeCase& c : full_range_cases) {
+        SCOPED_TRACE(testing::Message() << (c.tcm ? "tcm" : "sprite") << " m " << c.mask << " sprite " << c.s.r << ","
+                                        << c.s.g << "," << c.s.b << " dest " << c.d.r << "," << c.d.g << "," << c.d.b);
+        expect_blend(c.tcm, 16, c.mask, raw(16, c.s.r, c.s.g, c.s.b), raw(16, c.d.r, c.d.g, c.d.b),
+                     raw(16, c.want.r, c.want.g, c.want.b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChannelOrders, HmaskblitTest, ::testing::Values(false, true), setup::channel_order_name);
 
 struct ClipCase {
     int x, y;
