@@ -974,6 +974,134 @@ TEST_F(SoldierDrawTest, MuzzleFlashOnlyWithFlashesOrLights)
     EXPECT_NE(getpixel(pic, mx, my), orange);
 }
 
+// Mean position of the pixels of one colour; false when there are none.
+static bool colour_centre(BITMAP* bmp, int colour, double* cx, double* cy)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++)
+            if (getpixel(bmp, x, y) == colour) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                n++;
+            }
+    if (n == 0)
+        return false;
+    *cx = sx / n;
+    *cy = sy / n;
+    return true;
+}
+
+// Only the flash and its light in a 128x128 picture, the soldier at its centre.
+class MuzzleFlashTest : public SoldierDrawTest
+{
+protected:
+    BITMAP* big;
+    BITMAP* flashlight;
+    int grey, black, white;
+
+    void SetUp() override
+    {
+        SoldierDrawTest::SetUp();
+        DF_X = 128;
+        DF_Y = 128;
+        big = create_bitmap_ex(32, 128, 128);
+        for (int i = 0; i < 3; i++) {
+            b_s_water[i] = 0;
+            b_solds[i] = 0;
+        }
+        for (int i = 0; i < 8; i++)
+            b_s_walk[i] = 0;
+        for (int i = 0; i < 42; i++)
+            b_zbrane[i] = 0;
+        // Black flashes stay black under a light, so the flash shows at night too.
+        for (int i = 0; i < 3; i++)
+            b_zbrane_fire[i] = Square(10, 0, 0, 0);
+        // A full 21x21 light for flash frame 1 alone.
+        flashlight = create_bitmap_ex(8, 21, 21);
+        clear_to_color(flashlight, 255);
+        b_zbrane_fire_l[1] = flashlight;
+        grey = makecol(60, 60, 60);
+        black = makecol(0, 0, 0);
+        white = makecol(255, 255, 255);
+        s.x = 500;
+        s.y = 700;
+        s.flashframe = 1;
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 3; i++)
+            b_zbrane_fire_l[i] = 0;
+        destroy_bitmap(flashlight);
+        destroy_bitmap(big);
+        SoldierDrawTest::TearDown();
+    }
+
+    void Aim(int weapon, double angle)
+    {
+        s.weapon = weapon;
+        s.ammo[Zparams[weapon].shot_kind] = 10;
+        s.angle = angle;
+        s.dir = (int)(255 * angle / 6.28);
+        clear_to_color(big, grey);
+    }
+};
+
+TEST_F(MuzzleFlashTest, FlashSitsAtTheMuzzleOfTheHeading)
+{
+    // Soldier on screen at (64, 64); the muzzle is muzzle_dist pixels along
+    // the heading turned by muzzle_angle, worked out by hand.
+    struct Case { int weapon; double angle; int mx, my; };
+    const Case cases[] = {
+        {0, 1.57, 71, 42},    // machine gun facing north: right of the barrel
+        {0, 3.14, 42, 56},    // facing west
+        {0, 4.71, 56, 85},    // facing south
+        {5, -1.0, 75, 82},    // shotgun, straight ahead, south-east
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " angle " << c.angle);
+        Aim(c.weapon, c.angle);
+        s.Draw(big, 500, 700, false, true);
+        double cx, cy;
+        ASSERT_TRUE(colour_centre(big, black, &cx, &cy));
+        EXPECT_NEAR(cx, c.mx, 0.75);
+        EXPECT_NEAR(cy, c.my, 0.75);
+        EXPECT_FALSE(colour_centre(big, white, &cx, &cy));
+    }
+}
+
+TEST_F(MuzzleFlashTest, NightLightsTheFlashAtTheMuzzle)
+{
+    // Machine gun facing west: muzzle at (42, 56).
+    struct Case { bool lights, flashes, flash, lit; };
+    const Case cases[] = {
+        {false, false, false, false},
+        {false, true, true, false},
+        {true, false, true, true},
+        {true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lights " << c.lights << " flashes " << c.flashes);
+        Aim(0, 3.14);
+        s.Draw(big, 500, 700, c.lights, c.flashes);
+        double cx, cy;
+        EXPECT_EQ(c.flash, colour_centre(big, black, &cx, &cy));
+        EXPECT_EQ(c.lit, colour_centre(big, white, &cx, &cy));
+        if (!c.lit)
+            continue;
+        // The light's 21x21 square around the flash, and nothing beyond it.
+        EXPECT_NEAR(cx, 42, 0.75);
+        EXPECT_NEAR(cy, 56, 0.75);
+        EXPECT_EQ(white, getpixel(big, 42 - 10, 56));
+        EXPECT_EQ(white, getpixel(big, 42 + 10, 56 + 10));
+        EXPECT_EQ(grey, getpixel(big, 42 - 11, 56));
+        EXPECT_EQ(grey, getpixel(big, 42, 56 + 11));
+        EXPECT_EQ(grey, getpixel(big, 64, 64));
+    }
+}
+
 TEST_F(SoldierDrawTest, WeaponLightOnlyAtNightWithAmmunition)
 {
     // The freezer carries light map 0; a 5x5 full light centred on the body.
