@@ -446,6 +446,55 @@ TEST_F(SoldierTest, RocketsLeaveAlongDir)
     EXPECT_EQ(run.map.strely[0].dir, 37);
 }
 
+TEST_F(SoldierTest, ShotSoundIsTheWeaponsOwnHeardFromSoldierZero)
+{
+    // The viewed soldier stands 100 pixels right of the shooter and 60 below:
+    // to him the shot sounds 160 pixels away, on his left.
+    const int sample[WEAPON_COUNT] = {6, 7, 5, 8, 3, 2, 0};
+    s->x = 230.6;
+    s->y = 200.2;
+    run.soldiers[0].x = 330.9;
+    run.soldiers[0].y = 260.7;
+    Keys(false, false, false, false, false, false, false, true, false, false);
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        SCOPED_TRACE(w);
+        run.map.DestroyArrays();
+        run.shotsounds.lastsound.index = -1;
+        s->weapon = w;
+        s->reload = 0;
+        s->Move(&run);
+        EXPECT_EQ(run.shotsounds.lastsound.index, sample[w]);
+        EXPECT_EQ(run.shotsounds.lastsound.volume, 255 - 160 / 4);
+        EXPECT_EQ(run.shotsounds.lastsound.pan, 128 - 100 / 2);
+    }
+
+    // No shot while reloading, and none heard from too far away.
+    run.shotsounds.lastsound.index = -1;
+    s->weapon = 6;
+    s->reload = 5;
+    s->Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, -1);
+    run.soldiers[0].x = 230.6 + 980;
+    s->reload = 0;
+    s->Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, -1);
+}
+
+TEST_F(SoldierTest, ViewedSoldiersOwnShotIsCentredAndFull)
+{
+    GSoldier& me = run.soldiers[0];
+    me = *s;
+    me.index = 0;
+    me.weapon = 5;
+    me.x = 120.9;
+    me.y = 80.4;
+    me.SetKeys(false, false, false, false, false, false, false, true, false, false);
+    me.Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, 2);
+    EXPECT_EQ(run.shotsounds.lastsound.volume, 255);
+    EXPECT_EQ(run.shotsounds.lastsound.pan, 128);
+}
+
 struct HitCase
 {
     int armour, health, kind, damage;
