@@ -5,6 +5,7 @@
 #include <string.h>
 #include "GRUN.h"
 #include "GSOLDIER.h"
+#include "GSTRELA.h"
 #include "Entry.h"
 #include "params.h"
 
@@ -433,6 +434,67 @@ TEST_F(SoldierTest, ShotDirectionsFollowTheDrawOrder)
         EXPECT_EQ(run.map.strely[i].owner, 1);
         EXPECT_EQ(run.map.strely[i].kind, 7);
     }
+}
+
+struct StartCase
+{
+    bool fwd, back, runk;
+    double bonus;   // what the shooter's speed adds to his bullets
+};
+
+TEST_F(SoldierTest, ShotsStartAroundTheShooterAndCarryHisSpeed)
+{
+    const double f = Sparams[0].speed;
+    const StartCase cases[] = {
+        {false, false, false, 0},
+        {true, false, false, f},
+        {true, false, true, 2 * f},
+        {false, true, false, 0},   // walking backwards adds nothing
+        {true, true, false, 0},
+    };
+    bool offsetsDiffer = false;
+    for (unsigned seed = 1; seed <= 4; seed++) {
+        for (const StartCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " bonus " << c.bonus);
+            run.map.DestroyArrays();
+            s->x = 200.7;
+            s->y = 150.2;
+            s->angle = 0.5;
+            s->dir = 20;
+            s->reload = 0;
+            s->weapon = 0;
+            Keys(c.fwd, c.back, false, false, false, false, c.runk, true, false, false);
+            srand(seed);
+            s->Move(&run);
+
+            // The machine gun's two bullets: direction, y and x draws each,
+            // then the bullet's own range draw; positions after the walk.
+            int d[2], r2[2], r3[2];
+            srand(seed);
+            for (int i = 0; i < 2; i++) {
+                d[i] = s->dir + rand() % 11 - 5;
+                r2[i] = rand() % 6;
+                r3[i] = rand() % 6;
+                rand();
+                offsetsDiffer = offsetsDiffer || r2[i] != r3[i];
+            }
+            for (int i = 0; i < 2; i++) {
+                SCOPED_TRACE(i);
+                GStrela e;
+                e.Init((int)(r3[i] + s->x - 3.0), (int)(r2[i] + s->y - 3.0), d[i], 0, 1,
+                       c.bonus, 0);
+                const GStrela& p = run.map.strely[i];
+                ASSERT_TRUE(p.active);
+                EXPECT_EQ(p.dir, e.dir);
+                EXPECT_EQ(p.x, e.x);
+                EXPECT_EQ(p.y, e.y);
+                EXPECT_DOUBLE_EQ(p.speed, e.speed);
+                EXPECT_EQ(p.dx, e.dx);
+                EXPECT_EQ(p.dy, e.dy);
+            }
+        }
+    }
+    EXPECT_TRUE(offsetsDiffer);
 }
 
 TEST_F(SoldierTest, RocketsLeaveAlongDir)
