@@ -198,6 +198,74 @@ TEST_F(SoldierTest, WalkingControlsSetLegBitsEvenWhenStanding)
     EXPECT_FALSE(s->animflags & (ANIM_RAN | ANIM_WALKED));
 }
 
+struct WaterCase
+{
+    const char* what;
+    double x;
+    bool fwd, back, left, sleft, fire;
+    bool splash;
+};
+
+TEST_F(SoldierTest, WaterSplashOnlyWhileWalkingForwardOrBackward)
+{
+    // Open ground with a pond from x 150 to 250 across the soldier's row,
+    // painted in the map's mask colours; he faces east.
+    clear_to_color(run.map.classmap, makecol(128, 128, 128));
+    rectfill(run.map.classmap, 150, 150, 250, 250, makecol(0, 0, 255));
+    run.map.ConvertClassMap();
+    const WaterCase cases[] = {
+        {"forward", 200, true, false, false, false, false, true},
+        {"backward", 200, false, true, false, false, false, true},
+        {"both held, standing", 200, true, true, false, false, false, true},
+        {"nothing held", 200, false, false, false, false, false, false},
+        {"side-step only", 200, false, false, false, true, false, false},
+        {"turning only", 200, false, false, true, false, false, false},
+        {"firing only", 200, false, false, false, false, true, false},
+        {"forward on dry ground", 100, true, false, false, false, false, false},
+        {"forward into the pond", 145, true, false, false, false, false, true},
+        {"forward out of it", 245, true, false, false, false, false, false},
+    };
+    for (const WaterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->x = c.x;
+        s->y = 200;
+        s->angle = 0;
+        s->animflags = 0;
+        Keys(c.fwd, c.back, c.left, false, c.sleft, false, false, c.fire, false, false);
+        s->Move(&run);
+        EXPECT_EQ(c.splash, (s->animflags & ANIM_WATER) != 0);
+    }
+}
+
+TEST_F(SoldierTest, WeaponsThatAnimateOnFireStayStillOtherwise)
+{
+    // The machine gun and the grenade launcher animate only when they fire.
+    const bool onFire[WEAPON_COUNT] = {true, false, true, false, false, false, false};
+    struct Case { const char* what; bool fire; int reload; bool fires; };
+    const Case cases[] = {
+        {"firing", true, 0, true},
+        {"fire held while reloading", true, 2, false},
+        {"not firing", false, 0, false},
+    };
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "weapon " << w << ", " << c.what);
+            run.map.DestroyArrays();
+            s->weapon = w;
+            s->reload = c.reload;
+            s->weaponframe = 0;
+            s->animflags = 0;
+            Keys(false, false, false, false, false, false, false, c.fire, false, false);
+            s->Move(&run);
+            EXPECT_EQ(c.fires, (s->animflags & ANIM_FIRED) != 0);
+            bool moves = !onFire[w] || c.fires;
+            EXPECT_EQ(moves, (s->animflags & ANIM_WEAPON) != 0);
+            s->Animate();
+            EXPECT_EQ(moves && Zparams[w].frames > 1 ? 1 : 0, s->weaponframe);
+        }
+    }
+}
+
 TEST_F(SoldierTest, BlockedDiagonalSlidesAlongTheFreeAxis)
 {
     // A wall right of the soldier: only the y part of a north-east step is free.
