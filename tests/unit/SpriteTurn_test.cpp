@@ -169,6 +169,37 @@ TEST_F(SpriteTurn, SoldierPicturesTurnCounterClockwiseWithDir)
     destroy_bitmap(sprite);
 }
 
+TEST_F(SpriteTurn, MuzzleFlashTurnsWithDir)
+{
+    // Where the flash lands is the muzzle's business; its turn is read about
+    // the centre that its core shows.
+    BITMAP* flash = MarkedSprite(10);
+    for (int f = 0; f < 3; f++)
+        b_zbrane_fire[f] = flash;
+    for (int dir : TURNS) {
+        SCOPED_TRACE(dir);
+        GSoldier s;
+        s.x = 32;
+        s.y = 32;
+        s.health = 100;
+        s.dir = dir;
+        s.angle = dir * 6.28 / 255;
+        s.weapon = 5;
+        s.ammo[Zparams[5].shot_kind] = 5;
+        s.flashframe = 1;
+        clear_to_color(frame, 0);
+        s.Draw(frame, 32, 32, false, true);
+        double cx, cy, tx, ty, fx, fy;
+        ASSERT_TRUE(Centroid(flash, CORE, flash->w / 2.0, flash->h / 2.0, &cx, &cy));
+        Turned(cx, cy, dir, &tx, &ty);
+        ASSERT_TRUE(Centroid(frame, CORE, 0, 0, &fx, &fy));
+        ExpectTurnedBy(frame, flash, fx - tx, fy - ty, dir);
+    }
+    for (int f = 0; f < 3; f++)
+        b_zbrane_fire[f] = 0;
+    destroy_bitmap(flash);
+}
+
 TEST_F(SpriteTurn, ProjectileTurnsCounterClockwiseWithDir)
 {
     // The plain body is drawn as it is; with effects a 10x10 body and its
