@@ -19,6 +19,9 @@ GSShoots::GSShoots()
 {
     for (int i = 0; i < SHOT_SAMPLES; i++)
         voices[i] = -1;
+    lastsound.index = -1;
+    lastsound.volume = 0;
+    lastsound.pan = 0;
 }
 
 GSShoots::~GSShoots()
@@ -92,6 +95,9 @@ void GSShoots::DestroySFX()
 
 void GSShoots::Play(int index, int volume, int pan)
 {
+    lastsound.index = index;
+    lastsound.volume = volume;
+    lastsound.pan = pan;
     if (ini.sound == 0 || sfx == NULL)
         return;
     if (index < 0 || index >= SHOT_SAMPLES || voices[index] == -1)

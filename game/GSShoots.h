@@ -5,12 +5,23 @@
 
 const int SHOT_SAMPLES = 9;
 
+// A sound asked of Play by its volume and pan.
+struct ShotSound
+{
+    int index;
+    int volume;
+    int pan;
+};
+
 // The shot and impact sounds: nine samples, one reserved voice each.
 class GSShoots
 {
 public:
     DATAFILE* sfx;
     int voices[SHOT_SAMPLES];
+    // The last sound loud enough to be played, kept also when there is no
+    // sound card or sound is off; index -1 before the first.
+    ShotSound lastsound;
 
     GSShoots();
     virtual ~GSShoots();

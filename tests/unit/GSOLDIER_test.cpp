@@ -6,6 +6,7 @@
 #include <string.h>
 #include "GRUN.h"
 #include "GSOLDIER.h"
+#include "GSTRELA.h"
 #include "Entry.h"
 #include "params.h"
 
@@ -287,6 +288,74 @@ TEST_F(SoldierTest, WalkingControlsSetLegBitsEvenWhenStanding)
     EXPECT_FALSE(s->animflags & (ANIM_RAN | ANIM_WALKED));
 }
 
+struct WaterCase
+{
+    const char* what;
+    double x;
+    bool fwd, back, left, sleft, fire;
+    bool splash;
+};
+
+TEST_F(SoldierTest, WaterSplashOnlyWhileWalkingForwardOrBackward)
+{
+    // Open ground with a pond from x 150 to 250 across the soldier's row,
+    // painted in the map's mask colours; he faces east.
+    clear_to_color(run.map.classmap, makecol(128, 128, 128));
+    rectfill(run.map.classmap, 150, 150, 250, 250, makecol(0, 0, 255));
+    run.map.ConvertClassMap();
+    const WaterCase cases[] = {
+        {"forward", 200, true, false, false, false, false, true},
+        {"backward", 200, false, true, false, false, false, true},
+        {"both held, standing", 200, true, true, false, false, false, true},
+        {"nothing held", 200, false, false, false, false, false, false},
+        {"side-step only", 200, false, false, false, true, false, false},
+        {"turning only", 200, false, false, true, false, false, false},
+        {"firing only", 200, false, false, false, false, true, false},
+        {"forward on dry ground", 100, true, false, false, false, false, false},
+        {"forward into the pond", 145, true, false, false, false, false, true},
+        {"forward out of it", 245, true, false, false, false, false, false},
+    };
+    for (const WaterCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->x = c.x;
+        s->y = 200;
+        s->angle = 0;
+        s->animflags = 0;
+        Keys(c.fwd, c.back, c.left, false, c.sleft, false, false, c.fire, false, false);
+        s->Move(&run);
+        EXPECT_EQ(c.splash, (s->animflags & ANIM_WATER) != 0);
+    }
+}
+
+TEST_F(SoldierTest, WeaponsThatAnimateOnFireStayStillOtherwise)
+{
+    // The machine gun and the grenade launcher animate only when they fire.
+    const bool onFire[WEAPON_COUNT] = {true, false, true, false, false, false, false};
+    struct Case { const char* what; bool fire; int reload; bool fires; };
+    const Case cases[] = {
+        {"firing", true, 0, true},
+        {"fire held while reloading", true, 2, false},
+        {"not firing", false, 0, false},
+    };
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "weapon " << w << ", " << c.what);
+            run.map.DestroyArrays();
+            s->weapon = w;
+            s->reload = c.reload;
+            s->weaponframe = 0;
+            s->animflags = 0;
+            Keys(false, false, false, false, false, false, false, c.fire, false, false);
+            s->Move(&run);
+            EXPECT_EQ(c.fires, (s->animflags & ANIM_FIRED) != 0);
+            bool moves = !onFire[w] || c.fires;
+            EXPECT_EQ(moves, (s->animflags & ANIM_WEAPON) != 0);
+            s->Animate();
+            EXPECT_EQ(moves && Zparams[w].frames > 1 ? 1 : 0, s->weaponframe);
+        }
+    }
+}
+
 TEST_F(SoldierTest, BlockedDiagonalSlidesAlongTheFreeAxis)
 {
     // A wall right of the soldier: only the y part of a north-east step is free.
@@ -525,6 +594,67 @@ TEST_F(SoldierTest, ShotDirectionsFollowTheDrawOrder)
     }
 }
 
+struct StartCase
+{
+    bool fwd, back, runk;
+    double bonus;   // what the shooter's speed adds to his bullets
+};
+
+TEST_F(SoldierTest, ShotsStartAroundTheShooterAndCarryHisSpeed)
+{
+    const double f = Sparams[0].speed;
+    const StartCase cases[] = {
+        {false, false, false, 0},
+        {true, false, false, f},
+        {true, false, true, 2 * f},
+        {false, true, false, 0},   // walking backwards adds nothing
+        {true, true, false, 0},
+    };
+    bool offsetsDiffer = false;
+    for (unsigned seed = 1; seed <= 4; seed++) {
+        for (const StartCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " bonus " << c.bonus);
+            run.map.DestroyArrays();
+            s->x = 200.7;
+            s->y = 150.2;
+            s->angle = 0.5;
+            s->dir = 20;
+            s->reload = 0;
+            s->weapon = 0;
+            Keys(c.fwd, c.back, false, false, false, false, c.runk, true, false, false);
+            srand(seed);
+            s->Move(&run);
+
+            // The machine gun's two bullets: direction, y and x draws each,
+            // then the bullet's own range draw; positions after the walk.
+            int d[2], r2[2], r3[2];
+            srand(seed);
+            for (int i = 0; i < 2; i++) {
+                d[i] = s->dir + rand() % 11 - 5;
+                r2[i] = rand() % 6;
+                r3[i] = rand() % 6;
+                rand();
+                offsetsDiffer = offsetsDiffer || r2[i] != r3[i];
+            }
+            for (int i = 0; i < 2; i++) {
+                SCOPED_TRACE(i);
+                GStrela e;
+                e.Init((int)(r3[i] + s->x - 3.0), (int)(r2[i] + s->y - 3.0), d[i], 0, 1,
+                       c.bonus, 0);
+                const GStrela& p = run.map.strely[i];
+                ASSERT_TRUE(p.active);
+                EXPECT_EQ(p.dir, e.dir);
+                EXPECT_EQ(p.x, e.x);
+                EXPECT_EQ(p.y, e.y);
+                EXPECT_DOUBLE_EQ(p.speed, e.speed);
+                EXPECT_EQ(p.dx, e.dx);
+                EXPECT_EQ(p.dy, e.dy);
+            }
+        }
+    }
+    EXPECT_TRUE(offsetsDiffer);
+}
+
 TEST_F(SoldierTest, RocketsLeaveAlongDir)
 {
     s->weapon = 6;
@@ -534,6 +664,55 @@ TEST_F(SoldierTest, RocketsLeaveAlongDir)
     s->Move(&run);
     ASSERT_EQ(ActiveShots(), 1);
     EXPECT_EQ(run.map.strely[0].dir, 37);
+}
+
+TEST_F(SoldierTest, ShotSoundIsTheWeaponsOwnHeardFromSoldierZero)
+{
+    // The viewed soldier stands 100 pixels right of the shooter and 60 below:
+    // to him the shot sounds 160 pixels away, on his left.
+    const int sample[WEAPON_COUNT] = {6, 7, 5, 8, 3, 2, 0};
+    s->x = 230.6;
+    s->y = 200.2;
+    run.soldiers[0].x = 330.9;
+    run.soldiers[0].y = 260.7;
+    Keys(false, false, false, false, false, false, false, true, false, false);
+    for (int w = 0; w < WEAPON_COUNT; w++) {
+        SCOPED_TRACE(w);
+        run.map.DestroyArrays();
+        run.shotsounds.lastsound.index = -1;
+        s->weapon = w;
+        s->reload = 0;
+        s->Move(&run);
+        EXPECT_EQ(run.shotsounds.lastsound.index, sample[w]);
+        EXPECT_EQ(run.shotsounds.lastsound.volume, 255 - 160 / 4);
+        EXPECT_EQ(run.shotsounds.lastsound.pan, 128 - 100 / 2);
+    }
+
+    // No shot while reloading, and none heard from too far away.
+    run.shotsounds.lastsound.index = -1;
+    s->weapon = 6;
+    s->reload = 5;
+    s->Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, -1);
+    run.soldiers[0].x = 230.6 + 980;
+    s->reload = 0;
+    s->Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, -1);
+}
+
+TEST_F(SoldierTest, ViewedSoldiersOwnShotIsCentredAndFull)
+{
+    GSoldier& me = run.soldiers[0];
+    me = *s;
+    me.index = 0;
+    me.weapon = 5;
+    me.x = 120.9;
+    me.y = 80.4;
+    me.SetKeys(false, false, false, false, false, false, false, true, false, false);
+    me.Move(&run);
+    EXPECT_EQ(run.shotsounds.lastsound.index, 2);
+    EXPECT_EQ(run.shotsounds.lastsound.volume, 255);
+    EXPECT_EQ(run.shotsounds.lastsound.pan, 128);
 }
 
 struct HitCase
@@ -1062,6 +1241,134 @@ TEST_F(SoldierDrawTest, MuzzleFlashOnlyWithFlashesOrLights)
     s.weapon = 1;
     s.Draw(pic, 32, 32, false, true);
     EXPECT_NE(getpixel(pic, mx, my), orange);
+}
+
+// Mean position of the pixels of one colour; false when there are none.
+static bool colour_centre(BITMAP* bmp, int colour, double* cx, double* cy)
+{
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < bmp->h; y++)
+        for (int x = 0; x < bmp->w; x++)
+            if (getpixel(bmp, x, y) == colour) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                n++;
+            }
+    if (n == 0)
+        return false;
+    *cx = sx / n;
+    *cy = sy / n;
+    return true;
+}
+
+// Only the flash and its light in a 128x128 picture, the soldier at its centre.
+class MuzzleFlashTest : public SoldierDrawTest
+{
+protected:
+    BITMAP* big;
+    BITMAP* flashlight;
+    int grey, black, white;
+
+    void SetUp() override
+    {
+        SoldierDrawTest::SetUp();
+        DF_X = 128;
+        DF_Y = 128;
+        big = create_bitmap_ex(32, 128, 128);
+        for (int i = 0; i < 3; i++) {
+            b_s_water[i] = 0;
+            b_solds[i] = 0;
+        }
+        for (int i = 0; i < 8; i++)
+            b_s_walk[i] = 0;
+        for (int i = 0; i < 42; i++)
+            b_zbrane[i] = 0;
+        // Black flashes stay black under a light, so the flash shows at night too.
+        for (int i = 0; i < 3; i++)
+            b_zbrane_fire[i] = Square(10, 0, 0, 0);
+        // A full 21x21 light for flash frame 1 alone.
+        flashlight = create_bitmap_ex(8, 21, 21);
+        clear_to_color(flashlight, 255);
+        b_zbrane_fire_l[1] = flashlight;
+        grey = makecol(60, 60, 60);
+        black = makecol(0, 0, 0);
+        white = makecol(255, 255, 255);
+        s.x = 500;
+        s.y = 700;
+        s.flashframe = 1;
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 3; i++)
+            b_zbrane_fire_l[i] = 0;
+        destroy_bitmap(flashlight);
+        destroy_bitmap(big);
+        SoldierDrawTest::TearDown();
+    }
+
+    void Aim(int weapon, double angle)
+    {
+        s.weapon = weapon;
+        s.ammo[Zparams[weapon].shot_kind] = 10;
+        s.angle = angle;
+        s.dir = (int)(255 * angle / 6.28);
+        clear_to_color(big, grey);
+    }
+};
+
+TEST_F(MuzzleFlashTest, FlashSitsAtTheMuzzleOfTheHeading)
+{
+    // Soldier on screen at (64, 64); the muzzle is muzzle_dist pixels along
+    // the heading turned by muzzle_angle, worked out by hand.
+    struct Case { int weapon; double angle; int mx, my; };
+    const Case cases[] = {
+        {0, 1.57, 71, 42},    // machine gun facing north: right of the barrel
+        {0, 3.14, 42, 56},    // facing west
+        {0, 4.71, 56, 85},    // facing south
+        {5, -1.0, 75, 82},    // shotgun, straight ahead, south-east
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " angle " << c.angle);
+        Aim(c.weapon, c.angle);
+        s.Draw(big, 500, 700, false, true);
+        double cx, cy;
+        ASSERT_TRUE(colour_centre(big, black, &cx, &cy));
+        EXPECT_NEAR(cx, c.mx, 0.75);
+        EXPECT_NEAR(cy, c.my, 0.75);
+        EXPECT_FALSE(colour_centre(big, white, &cx, &cy));
+    }
+}
+
+TEST_F(MuzzleFlashTest, NightLightsTheFlashAtTheMuzzle)
+{
+    // Machine gun facing west: muzzle at (42, 56).
+    struct Case { bool lights, flashes, flash, lit; };
+    const Case cases[] = {
+        {false, false, false, false},
+        {false, true, true, false},
+        {true, false, true, true},
+        {true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lights " << c.lights << " flashes " << c.flashes);
+        Aim(0, 3.14);
+        s.Draw(big, 500, 700, c.lights, c.flashes);
+        double cx, cy;
+        EXPECT_EQ(c.flash, colour_centre(big, black, &cx, &cy));
+        EXPECT_EQ(c.lit, colour_centre(big, white, &cx, &cy));
+        if (!c.lit)
+            continue;
+        // The light's 21x21 square around the flash, and nothing beyond it.
+        EXPECT_NEAR(cx, 42, 0.75);
+        EXPECT_NEAR(cy, 56, 0.75);
+        EXPECT_EQ(white, getpixel(big, 42 - 10, 56));
+        EXPECT_EQ(white, getpixel(big, 42 + 10, 56 + 10));
+        EXPECT_EQ(grey, getpixel(big, 42 - 11, 56));
+        EXPECT_EQ(grey, getpixel(big, 42, 56 + 11));
+        EXPECT_EQ(grey, getpixel(big, 64, 64));
+    }
 }
 
 TEST_F(SoldierDrawTest, WeaponLightOnlyAtNightWithAmmunition)

@@ -209,6 +209,31 @@ TEST_F(Projectiles, BurstReleasesFragmentsWithThreeDrawsEach)
     }
 }
 
+TEST_F(Projectiles, BurstSoundsOfTheKindHeardFromSoldierZero)
+{
+    // The owner stands on the burst; soldier 0 is 60 pixels right and 60 up.
+    MakeMap(300, 300);
+    run.soldiers[2].x = 100;
+    run.soldiers[2].y = 100;
+    run.soldiers[0].x = 160.8;
+    run.soldiers[0].y = 40.3;
+    struct Case { int kind; int sample; };
+    const Case cases[] = { { ROCKET, 1 }, { GRENADE, 4 }, { BULLET, -1 }, { PLASMA, -1 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        run.map.DestroyArrays();
+        run.shotsounds.lastsound.index = -1;
+        Slot(0).Init(100, 100, 0, c.kind, 2, 0.0, -1);
+        Slot(0).GetDemage(&run.map, &run);
+        EXPECT_EQ(c.sample, run.shotsounds.lastsound.index);
+        if (c.sample == -1)
+            continue;
+        EXPECT_EQ(255 - 120 / 4, run.shotsounds.lastsound.volume);
+        EXPECT_EQ(128 - 60 / 2, run.shotsounds.lastsound.pan);
+    }
+}
+
 TEST_F(Projectiles, LeavingTheMapEndsSilently)
 {
     MakeMap(300, 300);
