@@ -20,9 +20,10 @@ bool GMenuBackFading::LoadGFX()
     if (frame) {
         backup = create_bitmap(w, h);
         if (backup) {
-            // The first menu screen fades in from black.
-            clear_to_color(frame, 0);
-            clear_to_color(backup, 0);
+            // The first menu screen fades in from black. In 8-bit colour
+            // index 0 is the mask colour, which draw_sprite would skip.
+            clear_to_color(frame, makecol(0, 0, 0));
+            clear_to_color(backup, makecol(0, 0, 0));
             return true;
         }
     }

@@ -1,13 +1,15 @@
 // tarvo-datacheck: checks a data tree against the manifest: every file present
 // and nothing else, picture sizes and formats, the size rules of the drawing
-// code, the terrain masks' colours, the sounds' format and every datafile's
-// entries, their types and their order.
+// code, the screen layouts the pictures and fonts must fit, the terrain masks'
+// colours, the sounds' format and every datafile's entries, their types and
+// their order.
 // Usage: tarvo-datacheck MANIFEST DATA_DIR
 #include "manifest.h"
 
 #include <allegro.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ftw.h>
@@ -260,6 +262,181 @@ static void check_size_rules(const Manifest& m)
     }
 }
 
+// Layouts of the drawing code, laid out for the 640x480 screen, that the
+// pictures and fonts must fit. Sizes come from the manifest; what is drawn
+// over a picture is measured by its visible (not mask-colour) pixels.
+enum { LAYOUT_W = 640, LAYOUT_H = 480, FRAG_ROWS = 10, FRAG_MARGIN = 4, DEFAULT_FONT_H = 8 };
+
+struct Visible {
+    bool any = false;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+};
+
+static Visible visible_box(const std::string& file)
+{
+    Visible v;
+    BITMAP* b = load_bitmap(file.c_str(), NULL);
+    if (!b)
+        return v;
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            if (!is_mask_colour(b, x, y)) {
+                if (!v.any)
+                    v = {true, x, y, x, y};
+                v.x0 = std::min(v.x0, x);
+                v.y0 = std::min(v.y0, y);
+                v.x1 = std::max(v.x1, x);
+                v.y1 = std::max(v.y1, y);
+            }
+    destroy_bitmap(b);
+    return v;
+}
+
+static const ManifestEntry* needed(const Manifest& m, const char* path)
+{
+    const ManifestEntry* e = m.find(path);
+    if (!e)
+        fault(path, "is needed by a layout but not in the manifest");
+    return e;
+}
+
+// Header, up to ten rows and footer stacked around y 240; each row holds the
+// small body at (cx - 90, ry + 5), the name and frags in the 8x8 font at
+// ry + 10, the frags centred at cx + 75.
+static void check_frag_table(const Manifest& m, const std::string& root)
+{
+    const ManifestEntry* head = needed(m, "gfx/view/TOPTEN1.BMP");
+    const ManifestEntry* row = needed(m, "gfx/view/TOPTEN2.BMP");
+    const ManifestEntry* foot = needed(m, "gfx/view/TOPTEN3.BMP");
+    if (!head || !row || !foot)
+        return;
+    int h = row->height;
+    for (int n = 1; n <= FRAG_ROWS; n++) {
+        int top = 240 - (n * h) / 2;
+        if (top - head->height < FRAG_MARGIN || top + n * h + foot->height > LAYOUT_H - FRAG_MARGIN) {
+            fault(row->path, "the frag table of " + std::to_string(n) +
+                                 " rows with its header and footer leaves the screen");
+            break;
+        }
+    }
+    for (const ManifestEntry* e : {head, row, foot})
+        if (e->width > LAYOUT_W - 2 * FRAG_MARGIN)
+            fault(e->path, "the frag table is wider than the screen");
+    if (10 + DEFAULT_FONT_H > h - 1)
+        fault(row->path, "the frag table's text line does not fit in a row");
+    const int widest_frags = 4 * 8;
+    if (75 + widest_frags / 2 > row->width / 2 - 2)
+        fault(row->path, "the frags column lies outside the frag table's row");
+    for (int body = 1; body <= 3; body++) {
+        std::string path = "gfx/sold/sold" + std::to_string(body) + ".bmp";
+        Visible v = visible_box(root + "/" + path);
+        if (!v.any)
+            continue;
+        int left = row->width / 2 - 90;
+        if (left + v.x0 < 2 || left + v.x1 > row->width - 3 || 5 + v.y0 < 1 || 5 + v.y1 > h - 2)
+            fault(path, "the small body leaves its frag-table row");
+    }
+}
+
+// The HUD panel: pictures with their top at y 405 from the given x, numbers
+// centred right of them on y 427, three digits at most, all within y 405..479.
+struct PanelSlot {
+    const char* pattern;  // the pictures shown in this slot, numbered first..last
+    int first, last;
+    int x;
+    int number;           // centre of its number, 0 for none
+};
+const PanelSlot panel_slots[] = {
+    {"gfx/gun/GZBRANB%d.BMP", 1, 7, 0, 0},   // weapon
+    {"gfx/view/V%d.bmp", 5, 11, 150, 250},   // ammunition of each weapon
+    {"gfx/view/V%d.bmp", 4, 4, 290, 375},    // frags
+    {"gfx/view/V%d.bmp", 3, 3, 405, 484},    // armour
+    {"gfx/view/V%d.bmp", 2, 2, 510, 595},    // health
+};
+const int panel_top = 405, panel_numbers_y = 427;
+
+static int widest_digit(FONT* f)
+{
+    int w = 0;
+    for (char d = '0'; d <= '9'; d++) {
+        char text[2] = {d, 0};
+        w = std::max(w, text_length(f, text));
+    }
+    return w;
+}
+
+static void check_hud(const Manifest& m, FONT* numbers)
+{
+    const int slots = sizeof panel_slots / sizeof panel_slots[0];
+    int number_w = numbers ? 3 * widest_digit(numbers) : 0;
+    for (int i = 0; i < slots; i++) {
+        const PanelSlot& s = panel_slots[i];
+        int next = i + 1 < slots ? panel_slots[i + 1].x : LAYOUT_W;
+        int number_left = s.number - number_w / 2, number_right = number_left + number_w;
+        for (int k = s.first; k <= s.last; k++) {
+            char path[64];
+            std::snprintf(path, sizeof path, s.pattern, k);
+            const ManifestEntry* e = needed(m, path);
+            if (!e)
+                continue;
+            if (panel_top + e->height > LAYOUT_H)
+                fault(path, "the HUD panel picture reaches below the screen");
+            if (s.x + e->width > (s.number && numbers ? number_left : next))
+                fault(path, "the HUD panel picture runs into what stands right of it");
+        }
+        if (s.number && numbers && number_right > next)
+            fault("gfx/view/fonts.dat", "a HUD number runs into what stands right of it");
+    }
+    if (numbers && panel_numbers_y + text_height(numbers) > LAYOUT_H)
+        fault("gfx/view/fonts.dat", "the HUD numbers reach below the screen");
+}
+
+// "You are devil - 666 frags !!" centred at (320, 180) in the HUD number font,
+// above the panel.
+static void check_devil_text(FONT* numbers)
+{
+    int w = text_length(numbers, "You are devil - 666 frags !!");
+    if (320 - w / 2 < 0 || 320 - w / 2 + w > LAYOUT_W || 180 + text_height(numbers) > panel_top)
+        fault("gfx/view/fonts.dat", "the 666-frags text does not fit between the screen's edges and the panel");
+}
+
+// Menu rows at y 140..300, 40 apart, the title at 50; in the settings menu the
+// large character picture at (300, 90) lies under the rows, below the title.
+static void check_menu(const Manifest& m)
+{
+    int glyph_h = 0;
+    for (const ManifestEntry& e : m.entries())
+        if (e.path.compare(0, 9, "gfx/font/") == 0)
+            glyph_h = std::max(glyph_h, e.height);
+    if (glyph_h > 40)
+        fault("gfx/font/", "menu rows 40 pixels apart overlap");
+    if (300 + glyph_h > LAYOUT_H)
+        fault("gfx/font/", "the last menu row reaches below the screen");
+    for (int c = 1; c <= 3; c++) {
+        std::string path = "gfx/sold/sold" + std::to_string(c) + "m.bmp";
+        const ManifestEntry* e = needed(m, path.c_str());
+        if (!e)
+            continue;
+        if (300 + e->width > LAYOUT_W || 90 + e->height > LAYOUT_H)
+            fault(path, "the settings menu's character picture leaves the screen");
+        if (50 + glyph_h > 90)
+            fault(path, "the menu title overlaps the settings menu's character picture");
+    }
+}
+
+static void check_layouts(const Manifest& m, const std::string& root)
+{
+    check_frag_table(m, root);
+    check_menu(m);
+    DATAFILE* fonts = load_datafile((root + "/gfx/view/fonts.dat").c_str());
+    FONT* numbers = fonts && fonts[0].type == DAT_FONT ? (FONT*)fonts[0].dat : NULL;
+    check_hud(m, numbers);
+    if (numbers)
+        check_devil_text(numbers);
+    if (fonts)
+        unload_datafile(fonts);
+}
+
 static std::set<std::string> found_files;
 static size_t root_length;
 
@@ -285,6 +462,7 @@ int main(int argc, char** argv)
     nftw(root.c_str(), collect, 16, FTW_PHYS);
 
     check_size_rules(m);
+    check_layouts(m, root);
     std::set<std::string> listed;
     for (const ManifestEntry& e : m.entries()) {
         listed.insert(e.path);

@@ -1,10 +1,17 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "Entry.h"
 #include "GMenuBack.h"
 #include "GMenuBackFading.h"
+#include "HGFX.h"
 #include "HScreen.h"
 #include "HWarping.h"
 
@@ -296,6 +303,130 @@ TEST_F(MenuBackFadingTest, NewFrameIsBlendedOverTheBackupByAlpha)
         fading.Flip();
     }
     EXPECT_EQ(makecol(255, 255, 255), getpixel(actual, 100, 100));
+}
+
+// A grey menu picture in a scratch working directory, so LoadGFX finds one.
+class ScratchMenuPicture
+{
+public:
+    ScratchMenuPicture()
+    {
+        char tmpl[] = "/tmp/tarvo_menuback_XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "";
+        saved_cwd = getcwd(NULL, 0);
+        if (dir.empty() || chdir(dir.c_str()) != 0)
+            return;
+        system("mkdir -p gfx/other");
+        FILE* f = fopen("gfx/other/menu.jpg", "wb");
+        if (!f)
+            return;
+        const int w = 16, h = 16;
+        std::vector<unsigned char> grey(w * h * 3, 128);
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr jerr;
+        cinfo.err = jpeg_std_error(&jerr);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, f);
+        cinfo.image_width = w;
+        cinfo.image_height = h;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = &grey[cinfo.next_scanline * w * 3];
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        fclose(f);
+    }
+    ~ScratchMenuPicture()
+    {
+        if (saved_cwd && chdir(saved_cwd) != 0)
+            perror("chdir");
+        free(saved_cwd);
+        if (!dir.empty())
+            system(("rm -rf '" + dir + "'").c_str());
+    }
+
+private:
+    std::string dir;
+    char* saved_cwd = NULL;
+};
+
+// The screen manager's state of a mode in the given depth, without a display:
+// in 8-bit colour its palette (index 0 the mask colour), colour and blend tables.
+class MemoryModeInDepth
+{
+public:
+    explicit MemoryModeInDepth(int depth)
+        : saved_actual(hscreen.actual), saved_depth(hscreen.depth), saved_rgb_map(rgb_map),
+          saved_color_map(color_map)
+    {
+        set_color_depth(depth);
+        if (depth == 8) {
+            set_palette(default_palette);
+            hprepare_pal();
+            get_palette(hscreen.palette);
+            create_rgb_table(&hscreen.rgbTable, hscreen.palette, NULL);
+            rgb_map = &hscreen.rgbTable;
+            set_trans_blender(0, 0, 0, 128);
+            create_blender_table(&hscreen.transTable, hscreen.palette, NULL);
+            color_map = &hscreen.transTable;
+        }
+        hscreen.depth = depth;
+        hscreen.actual = create_bitmap(640, 480);
+    }
+    ~MemoryModeInDepth()
+    {
+        destroy_bitmap(hscreen.actual);
+        hscreen.actual = saved_actual;
+        hscreen.depth = saved_depth;
+        rgb_map = saved_rgb_map;
+        color_map = saved_color_map;
+        set_color_depth(32);
+    }
+
+private:
+    BITMAP* saved_actual;
+    int saved_depth;
+    RGB_MAP* saved_rgb_map;
+    COLOR_MAP* saved_color_map;
+};
+
+int brightness(int depth, int c)
+{
+    return getr_depth(depth, c) + getg_depth(depth, c) + getb_depth(depth, c);
+}
+
+TEST(MenuBackFadingStart, FirstMenuScreenFadesInFromBlackInEveryDepth)
+{
+    IniData saved_ini = ini;
+    ini.music = 0;
+    hscreen.Install();
+    ScratchMenuPicture picture;
+    for (int depth : { 8, 15, 16, 24, 32 }) {
+        SCOPED_TRACE(depth);
+        MemoryModeInDepth mode(depth);
+        GMenuBackFading fading;
+        ASSERT_TRUE(fading.LoadGFX());
+        const int white = makecol(255, 255, 255);
+
+        clear_to_color(hscreen.actual, white);
+        fading.Flip();
+        int first = getpixel(hscreen.actual, 320, 240);
+        EXPECT_LT(brightness(depth, first), 3 * 200) << "the first frame shows at once";
+        EXPECT_GT(brightness(depth, first), 0) << "the first frame shows nothing of the menu";
+
+        for (int i = 0; i < 6; i++) {
+            clear_to_color(hscreen.actual, white);
+            fading.Flip();
+        }
+        EXPECT_EQ(white, getpixel(hscreen.actual, 320, 240));
+        fading.Destroy();
+    }
+    ini = saved_ini;
 }
 
 } // namespace

@@ -190,21 +190,45 @@ void frags_icon(Canvas& c)
         c.box(16.5f + i * 3.5f, 31.5f, 0.6f, 2.6f, 0, ink);
 }
 
-void frag_table_piece(Canvas& c, int piece, const TextFace& face)
+// The frag table: a header, a row per soldier and a footer, 240 wide and
+// stacked without gaps. The game prints over each row in the default 8x8 font:
+// the name centred at x 120, the frags centred at x 195, both from y 10; the
+// small body lies at (30, 5), its visible part within rows 10..39.
+const Colour table_gold = rgb(176, 150, 70), table_gold_dark = rgb(92, 78, 36);
+const Colour table_fill = rgb(30, 34, 28), table_plate = rgb(46, 52, 40);
+
+void frag_table_row(Canvas& c)
 {
-    const Colour frame = rgb(150, 130, 60), fill = rgb(34, 38, 30);
     int w = c.width(), h = c.height();
-    if (piece == 1) {  // one row: the text of the row is printed over it in the default 8x8 font
-        c.box(w / 2.0f, h / 2.0f, w / 2.0f, h / 2.0f, 0, frame);
-        c.box(w / 2.0f, h / 2.0f, w / 2.0f - 2, h / 2.0f - 1, 0, fill);
-        c.box(w / 2.0f - 90 + 20, h / 2.0f, 22, h / 2.0f - 3, 0, rgb(48, 54, 42), 3);
-        return;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            c.set(x, y, mix(table_fill, rgb(20, 22, 18), (float)y / h));
+    for (int x = 0; x < w; x++) {
+        c.set(x, 0, table_gold_dark);
+        c.set(x, h - 1, rgb(12, 12, 10));
     }
-    float top = piece == 0 ? 0 : -6.0f, bottom = piece == 0 ? h + 6.0f : (float)h;
-    c.box(w / 2.0f, (top + bottom) / 2, w / 2.0f, (bottom - top) / 2, 0, frame, 6);
-    c.box(w / 2.0f, (top + bottom) / 2, w / 2.0f - 2, (bottom - top) / 2 - 2, 0, rgb(60, 56, 34), 5);
-    if (piece == 0)
-        draw_text(c, face, w / 2.0f, h - 11, "TOP TEN", rgb(250, 230, 140), true);
+    for (int y = 0; y < h; y++) {
+        c.set(0, y, table_gold);
+        c.set(1, y, table_gold_dark);
+        c.set(w - 2, y, table_gold_dark);
+        c.set(w - 1, y, table_gold);
+    }
+    c.box(50, h / 2.0f + 2, 20, h / 2.0f - 5, 0, table_plate, 4);  // the body's slot
+    c.box(123.5f, 14, 51.5f, 7, 0, table_plate, 3);               // the name
+    c.box(195, 14, 18, 7, 0, rgb(58, 50, 28), 3);                 // the frags
+}
+
+// Header and footer: the table's rounded ends in its frame colour.
+void frag_table_end(Canvas& c, bool header, const TextFace& face)
+{
+    float w = (float)c.width(), h = (float)c.height();
+    float top = header ? 0 : -8.0f, bottom = header ? h + 8 : h;
+    c.box(w / 2, (top + bottom) / 2, w / 2, (bottom - top) / 2, 0, table_gold, 6);
+    c.box(w / 2, (top + bottom) / 2, w / 2 - 2, (bottom - top) / 2 - 2, 0, rgb(62, 56, 30), 5);
+    if (header) {
+        c.box(w / 2, h - 0.5f, w / 2 - 2, 0.5f, 0, table_gold_dark);
+        draw_text(c, face, w / 2, h - 6, "TOP TEN", rgb(250, 226, 130), true);
+    }
 }
 
 // Leader marker: four golden wedges pointing inwards, turning by an eighth of their spacing per frame.
@@ -247,15 +271,16 @@ void make_icons(Output& out)
         out.sprite(format("gfx/view/V%d.bmp", i + 1), c);
     }
     TextFace face;
-    face.open(font_path("DejaVuSans-Bold.ttf"), 20);
-    for (int p = 0; p < 3; p++) {
-        Canvas c = out.canvas(format("gfx/view/TOPTEN%d.BMP", p + 1));
-        frag_table_piece(c, p, face);
-        if (p == 1)
-            out.picture(format("gfx/view/TOPTEN%d.BMP", p + 1), c);
-        else
-            out.sprite(format("gfx/view/TOPTEN%d.BMP", p + 1), c);
-    }
+    face.open(font_path("DejaVuSans-Bold.ttf"), 15);
+    Canvas header = out.canvas("gfx/view/TOPTEN1.BMP");
+    frag_table_end(header, true, face);
+    out.sprite("gfx/view/TOPTEN1.BMP", header);
+    Canvas row = out.canvas("gfx/view/TOPTEN2.BMP");
+    frag_table_row(row);
+    out.picture("gfx/view/TOPTEN2.BMP", row);
+    Canvas footer = out.canvas("gfx/view/TOPTEN3.BMP");
+    frag_table_end(footer, false, face);
+    out.sprite("gfx/view/TOPTEN3.BMP", footer);
     for (int f = 0; f < 4; f++) {
         Canvas c = out.canvas(format("gfx/view/BSOLD%d.BMP", f + 1));
         leader_frame(c, f);
