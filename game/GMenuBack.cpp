@@ -8,18 +8,32 @@ BITMAP* b_menu = NULL;
 
 MenuWarp menu_warp = { 320, 240, 0, 0, 0, 0, false };
 
-enum { SFX_CLICK = 0, SFX_LOOP = 1, SFX_SCREEN = 2 };
+MenuSoundWatch menu_sound_watch = NULL;
 
 static SAMPLE* menu_sample(DATAFILE* sfx, int index)
 {
     return (SAMPLE*)sfx[index].dat;
 }
 
+static void play_menu_sample(DATAFILE* sfx, int index, bool loop)
+{
+    if (menu_sound_watch)
+        menu_sound_watch(index, true, loop);
+    play_sample(menu_sample(sfx, index), 255, 128, 1000, loop ? 1 : 0);
+}
+
+static void stop_menu_sample(DATAFILE* sfx, int index)
+{
+    if (menu_sound_watch)
+        menu_sound_watch(index, false, false);
+    stop_sample(menu_sample(sfx, index));
+}
+
 // A datafile without the three samples in front is treated as missing:
 // playing from it would read past its end.
 static bool holds_menu_samples(DATAFILE* sfx)
 {
-    for (int i = 0; i <= SFX_SCREEN; i++)
+    for (int i = 0; i <= MENU_SFX_SCREEN; i++)
         if (sfx[i].type == DAT_END || sfx[i].type != DAT_SAMPLE || !sfx[i].dat)
             return false;
     return true;
@@ -138,30 +152,30 @@ void GMenuBack::Start()
 {
     if (!sfx)
         return;
-    play_sample(menu_sample(sfx, SFX_LOOP), 255, 128, 1000, 1);
+    play_menu_sample(sfx, MENU_SFX_LOOP, true);
 }
 
 void GMenuBack::Stop()
 {
     if (!sfx)
         return;
-    stop_sample(menu_sample(sfx, SFX_LOOP));
-    stop_sample(menu_sample(sfx, SFX_CLICK));
-    stop_sample(menu_sample(sfx, SFX_SCREEN));
+    stop_menu_sample(sfx, MENU_SFX_LOOP);
+    stop_menu_sample(sfx, MENU_SFX_CLICK);
+    stop_menu_sample(sfx, MENU_SFX_SCREEN);
 }
 
 void GMenuBack::Click()
 {
     if (!sfx)
         return;
-    stop_sample(menu_sample(sfx, SFX_CLICK));
-    play_sample(menu_sample(sfx, SFX_CLICK), 255, 128, 1000, 0);
+    stop_menu_sample(sfx, MENU_SFX_CLICK);
+    play_menu_sample(sfx, MENU_SFX_CLICK, false);
 }
 
 void GMenuBack::Screen()
 {
     if (!sfx)
         return;
-    stop_sample(menu_sample(sfx, SFX_SCREEN));
-    play_sample(menu_sample(sfx, SFX_SCREEN), 255, 128, 1000, 0);
+    stop_menu_sample(sfx, MENU_SFX_SCREEN);
+    play_menu_sample(sfx, MENU_SFX_SCREEN, false);
 }

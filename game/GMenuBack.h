@@ -20,6 +20,14 @@ struct MenuWarp
 
 extern MenuWarp menu_warp;
 
+// The menu samples by their place in the sound datafile.
+enum { MENU_SFX_CLICK = 0, MENU_SFX_LOOP = 1, MENU_SFX_SCREEN = 2 };
+
+// When set, told of every menu sample just before it is played (play true)
+// or stopped; the mixer is called as always. Lets a test follow the sounds.
+typedef void (*MenuSoundWatch)(int sample, bool play, bool loop);
+extern MenuSoundWatch menu_sound_watch;
+
 // The menu background (picture with a wandering warp square) and the menu
 // sounds. The virtual operations keep this slot order.
 class GMenuBack

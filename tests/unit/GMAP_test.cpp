@@ -92,6 +92,74 @@ TEST_P(ColourDepth, MaskConversionTable)
 
 INSTANTIATE_TEST_SUITE_P(GMap, ColourDepth, ::testing::Values(15, 16, 24, 32));
 
+// In 8 bits the pure colours are palette entries: the mask's indices are
+// compared with what makecol finds for them, through rgb_map when it is set
+// and by best fit when it is not.
+TEST(GMapConversion, MaskConversionTableIn8Bits)
+{
+    PALETTE saved_pal;
+    get_palette(saved_pal);
+    RGB_MAP* saved_map = rgb_map;
+    set_color_depth(8);
+
+    PALETTE pal;
+    for (int i = 0; i < PAL_SIZE; i++)
+    {
+        pal[i].r = 20 + i % 7;
+        pal[i].g = 30 + i % 5;
+        pal[i].b = 25 + i % 3;
+    }
+    pal[0].r = 63;
+    pal[0].g = 0;
+    pal[0].b = 63;
+    // Each case's colour at its own entry; the first few land on the
+    // indices that are also class values.
+    for (int i = 0; i < MASK_CASES; i++)
+    {
+        int index = i < 3 ? 2 + i : 40 + 9 * i;
+        pal[index].r = mask_cases[i].r >> 2;
+        pal[index].g = mask_cases[i].g >> 2;
+        pal[index].b = mask_cases[i].b >> 2;
+    }
+    set_palette(pal);
+    RGB_MAP table;
+    create_rgb_table(&table, pal, NULL);
+
+    for (RGB_MAP* map_used : { (RGB_MAP*)NULL, &table })
+    {
+        SCOPED_TRACE(map_used ? "through rgb_map" : "best fit");
+        rgb_map = map_used;
+        const int h = MAP_BORDER + 3;
+        GMap map;
+        map.classmap = create_bitmap_ex(8, MASK_CASES, h);
+        for (int i = 0; i < MASK_CASES; i++)
+        {
+            int c = makecol(mask_cases[i].r, mask_cases[i].g, mask_cases[i].b);
+            ASSERT_EQ(i < 3 ? 2 + i : 40 + 9 * i, c) << "palette set-up, case " << i;
+            vline(map.classmap, i, 0, h - 1, c);
+        }
+        map.width = MASK_CASES;
+        map.height = h;
+        map.ConvertClassMap();
+        for (int i = 0; i < MASK_CASES; i++)
+        {
+            const MaskCase& mc = mask_cases[i];
+            SCOPED_TRACE(testing::Message() << "colour " << mc.r << "," << mc.g << "," << mc.b);
+            EXPECT_EQ(mc.above, getpixel(map.classmap, i, 0));
+            EXPECT_EQ(mc.above, getpixel(map.classmap, i, 2));
+            EXPECT_EQ(mc.border, getpixel(map.classmap, i, 3));
+            EXPECT_EQ(mc.border, getpixel(map.classmap, i, h - 1));
+            EXPECT_EQ(mc.above <= 1, map.CanMove(i, 2, 1));
+            EXPECT_EQ(mc.border <= 1, map.CanMove(i, h - 1, 1));
+        }
+        map.Destroy();
+    }
+
+    rgb_map = saved_map;
+    set_palette(saved_pal);
+    set_color_depth(32);
+}
+
 TEST(GMapConversion, ShortMapIsBorderAllOver)
 {
     set_color_depth(32);
@@ -315,6 +383,40 @@ TEST_F(GMapCorpses, CorpseStampedCentredAndCleared)
     EXPECT_EQ(0, getpixel(map.ground, 60, 60));
 }
 
+// A corpse whose picture points east: a marked block on its right edge.
+// Drawn at a heading, the mark points the way the soldier faced (dir 64 is
+// north on screen, y growing downwards).
+TEST_F(GMapCorpses, CorpseTurnsWithTheSoldiersHeading)
+{
+    int pink = makecol(255, 0, 255);
+    int mark = makecol(0, 220, 0);
+    BITMAP* pointer = create_bitmap_ex(32, 40, 40);
+    clear_to_color(pointer, pink);
+    rectfill(pointer, 31, 17, 37, 23, mark);
+    b_deads[0 * 7 + 2] = pointer;
+
+    struct Point { int x, y; };
+    const Point compass[5] = { { 74, 60 }, { 70, 50 }, { 60, 46 }, { 46, 60 }, { 60, 74 } };
+    const struct { int dir; int marked; } cases[] = {
+        { 0, 0 }, { 32, 1 }, { 64, 2 }, { 128, 3 }, { 192, 4 }, { 256, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "dir " << c.dir);
+        clear_to_color(map.ground, makecol(0, 0, 0));
+        map.InsertKilled(60, 60, 0, 2, c.dir);
+        for (int k = 0; k < 5; k++)
+        {
+            bool expected = k == c.marked;
+            EXPECT_EQ(expected ? mark : 0, getpixel(map.ground, compass[k].x, compass[k].y))
+                << "point " << compass[k].x << "," << compass[k].y;
+        }
+        EXPECT_EQ(0, getpixel(map.ground, 60, 60)) << "the mask colour is not stamped";
+    }
+    b_deads[0 * 7 + 2] = 0;
+    destroy_bitmap(pointer);
+}
+
 TEST_F(GMapCorpses, AutomaticCleaningAfterMoreThanSetting)
 {
     GRun run;
@@ -341,6 +443,62 @@ TEST_F(GMapCorpses, CleaningZeroNeverCleans)
     EXPECT_EQ(50, map.deadcount);
     map.InitDone();
     EXPECT_EQ(0, map.deadcount);
+}
+
+// Cleaning draws the clean ground as a masked sprite: where the clean copy
+// holds the mask colour the ground keeps what was stamped there.
+TEST(GMapCorpseCleaning, MaskColourInTheCleanGroundKeepsTheCorpse)
+{
+    PALETTE saved_pal;
+    get_palette(saved_pal);
+    PALETTE pal;
+    for (int i = 0; i < PAL_SIZE; i++)
+        pal[i].r = pal[i].g = pal[i].b = i / 4;
+    set_palette(pal);
+    RGB_MAP* saved_map = rgb_map;
+    rgb_map = NULL;
+
+    for (int depth : { 8, 15, 16, 24, 32 })
+    {
+        SCOPED_TRACE(testing::Message() << depth << " bits");
+        set_color_depth(depth);
+        // In 8 bits: plain palette indices, 0 being the mask colour.
+        int grey = depth == 8 ? 90 : makecol(90, 90, 90);
+        int red = depth == 8 ? 200 : makecol(200, 0, 0);
+        int dark = depth == 8 ? 7 : makecol(7, 7, 7);
+
+        GMap map;
+        map.classmap = create_bitmap_ex(depth, 120, 120);
+        map.width = map.height = 120;
+        map.ground = create_bitmap_ex(depth, 120, 120);
+        map.cleanground = create_bitmap_ex(depth, 120, 120);
+        clear_to_color(map.cleanground, grey);
+        rectfill(map.cleanground, 60, 0, 119, 119, bitmap_mask_color(map.cleanground));
+        putpixel(map.cleanground, 50, 60, dark);
+        blit(map.cleanground, map.ground, 0, 0, 0, 0, 120, 120);
+
+        BITMAP* corpse = create_bitmap_ex(depth, 40, 40);
+        clear_to_color(corpse, red);
+        b_deads[2 * 7 + 6] = corpse;
+        map.InsertKilled(60, 60, 2, 6, 0);
+        ASSERT_EQ(red, getpixel(map.ground, 50, 60));
+        ASSERT_EQ(red, getpixel(map.ground, 70, 60));
+
+        map.ClearGround();
+        EXPECT_EQ(0, map.deadcount);
+        EXPECT_EQ(dark, getpixel(map.ground, 50, 60)) << "restored from the clean copy";
+        EXPECT_EQ(grey, getpixel(map.ground, 45, 45));
+        EXPECT_EQ(red, getpixel(map.ground, 70, 60)) << "under the mask colour";
+        EXPECT_EQ(red, getpixel(map.ground, 60, 79));
+        EXPECT_EQ(bitmap_mask_color(map.ground), getpixel(map.ground, 100, 100));
+
+        b_deads[2 * 7 + 6] = 0;
+        destroy_bitmap(corpse);
+        map.Destroy();
+    }
+    rgb_map = saved_map;
+    set_palette(saved_pal);
+    set_color_depth(32);
 }
 
 TEST(GMapFreePos, DrawsUntilWalkable)

@@ -14,6 +14,7 @@
 #include "HGFX.h"
 #include "HScreen.h"
 #include "HWarping.h"
+#include "MenuSounds.h"
 
 namespace {
 
@@ -205,6 +206,24 @@ TEST_F(MenuBackTest, SoundsAreSilentAndDestroyIsSafeTwiceWithoutData)
     EXPECT_EQ(NULL, b_menu);
     back.Destroy();
     EXPECT_EQ(NULL, back.sfx);
+}
+
+TEST_F(MenuBackTest, EachSoundPlaysItsOwnSample)
+{
+    const struct { const char* name; void (GMenuBack::*op)(); const char* heard; } cases[] = {
+        { "Start", &GMenuBack::Start, "+loop~" },
+        { "Stop", &GMenuBack::Stop, "-loop -click -screen" },
+        { "Click", &GMenuBack::Click, "-click +click" },
+        { "Screen", &GMenuBack::Screen, "-screen +screen" },
+    };
+    MenuSounds sounds;
+    GMenuBack back;
+    sounds.Lend(back);
+    for (const auto& c : cases) {
+        (back.*c.op)();
+        EXPECT_EQ(c.heard, sounds.Take()) << c.name;
+    }
+    MenuSounds::Forget(back);
 }
 
 TEST_F(MenuBackTest, MissingPictureFailsTheLoadAndLoadsNoSounds)

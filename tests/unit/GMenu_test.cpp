@@ -1,6 +1,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
 
 #include "Entry.h"
 #include "GMENU.h"
@@ -9,6 +14,8 @@
 #include "GMenuBackFading.h"
 #include "GMenuSingle.h"
 #include "GRUN.h"
+#include "HScreen.h"
+#include "MenuSounds.h"
 
 namespace {
 
@@ -91,6 +98,162 @@ TEST(GMenuKeys, LoadChoosesTheFadingBackgroundByTheSetting)
         menu.Destroy(NULL);
     }
     ini = saved;
+}
+
+// Runs a test in an empty working directory with fades off, so that a demo
+// or match finds no pictures and returns at once instead of playing.
+class MenuWithoutData : public ::testing::Test
+{
+protected:
+    char dir[64];
+    char oldcwd[1024];
+    bool saved_fades = false;
+    IniData saved_ini;
+    MenuSounds sounds;
+    GMenuBack back;
+    std::unique_ptr<GRun> run;
+
+    void SetUp() override
+    {
+        saved_ini = ini;
+        saved_fades = hscreen.fadeEnabled;
+        hscreen.fadeEnabled = false;
+        snprintf(dir, sizeof(dir), "/tmp/menutestXXXXXX");
+        ASSERT_TRUE(mkdtemp(dir) != NULL);
+        ASSERT_TRUE(getcwd(oldcwd, sizeof(oldcwd)) != NULL);
+        ASSERT_EQ(0, chdir(dir));
+        run.reset(new GRun());
+        run->mapnum = 1;
+        run->daynight = 1;
+        sounds.Lend(back);
+        // The loaders name the missing pictures on standard output.
+        fflush(stdout);
+        ::testing::internal::CaptureStdout();
+    }
+    void TearDown() override
+    {
+        fflush(stdout);
+        ::testing::internal::GetCapturedStdout();
+        MenuSounds::Forget(back);
+        run.reset();
+        ASSERT_EQ(0, chdir(oldcwd));
+        rmdir(dir);
+        hscreen.fadeEnabled = saved_fades;
+        ini = saved_ini;
+    }
+};
+
+TEST_F(MenuWithoutData, MainMenuClicksOnlyForUpAndDown)
+{
+    const struct { int row; int key; int selected; const char* heard; } cases[] = {
+        { 1, key_of(KEY_UP), 4, "-click +click" },
+        { 4, key_of(KEY_DOWN), 1, "-click +click" },
+        { 2, key_of(KEY_DOWN), 3, "-click +click" },
+        { 2, key_of(KEY_ESC, 27), 2, "" },
+        { 3, key_of(KEY_SPACE, ' '), 3, "" },
+        { 3, key_of(KEY_A, 'a'), 3, "" },
+        { 1, key_of(KEY_ENTER_PAD, 13), 1, "" },
+        { 1, key_of(KEY_LEFT), 1, "" },
+        { 4, key_of(KEY_RIGHT), 4, "" },
+        { 4, key_of(KEY_ENTER, 13), 4, "" },
+    };
+    GMenu menu;
+    menu.background = &back;
+    menu.run = run.get();
+    for (const auto& c : cases) {
+        menu.selected = c.row;
+        menu.HandleKey(c.key);
+        EXPECT_EQ(c.selected, menu.selected) << "row " << c.row << " key " << (c.key >> 8);
+        EXPECT_EQ(c.heard, sounds.Take()) << "row " << c.row << " key " << (c.key >> 8);
+    }
+    menu.background = NULL;
+}
+
+TEST_F(MenuWithoutData, DemoClicksStopsTheLoopForItsRunAndStartsItAgain)
+{
+    GMenu menu;
+    menu.background = &back;
+    menu.run = run.get();
+    menu.selected = 2;
+    run->killme = true;
+    EXPECT_FALSE(menu.HandleKey(key_of(KEY_ENTER, 13)));
+    EXPECT_EQ("-click +click -loop -click -screen +loop~", sounds.Take());
+    EXPECT_EQ(2, menu.selected);
+    EXPECT_TRUE(run->killme);
+    menu.background = NULL;
+}
+
+// The two match rows of the single-player menu: the flag, the soldier count
+// and the sounds around the match (here one that cannot be prepared).
+TEST_F(MenuWithoutData, SingleMatchRowsSetTheFlagAndCountAndRestartTheLoop)
+{
+    const struct { int row; int aicount; int rights; bool killme; int soldiers; } cases[] = {
+        { 2, 5, 0, true, 6 },
+        { 3, 5, 0, false, 6 },
+        { 2, 0, 0, true, 1 },
+        { 3, 19, 0, false, 20 },
+        { 2, 5, 2, true, 8 },
+        { 3, 17, 3, false, 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " count " << c.aicount << " rights " << c.rights);
+        ini.aicount = c.aicount;
+        run->killme = !c.killme;
+        run->soldcount = 0;
+        run->soldiers[0].ailevel = 2;
+        GMenuSingle menu;
+        menu.background = &back;
+        menu.run = run.get();
+        for (int i = 0; i < c.rights; i++)
+            menu.HandleKey(key_of(KEY_RIGHT));
+        sounds.Take();
+        menu.selected = c.row;
+        EXPECT_FALSE(menu.HandleKey(key_of(KEY_ENTER, 13)));
+        EXPECT_EQ(c.killme, run->killme);
+        EXPECT_EQ(c.soldiers, run->soldcount);
+        EXPECT_EQ(-1, run->soldiers[0].ailevel) << "soldier 0 is the player's";
+        EXPECT_EQ(c.row, menu.selected);
+        EXPECT_EQ("-screen +screen -loop -click -screen +loop~ -screen +screen", sounds.Take());
+    }
+}
+
+TEST_F(MenuWithoutData, SingleMenuClicksForEveryKeyThatChangesARow)
+{
+    const struct { int row; int key; const char* heard; } cases[] = {
+        { 0, key_of(KEY_UP), "-click +click" },
+        { 4, key_of(KEY_DOWN), "-click +click" },
+        { 0, key_of(KEY_LEFT), "-click +click" },
+        { 0, key_of(KEY_RIGHT), "-click +click" },
+        { 1, key_of(KEY_LEFT), "-click +click" },
+        { 1, key_of(KEY_RIGHT), "-click +click" },
+        { 2, key_of(KEY_LEFT), "" },
+        { 3, key_of(KEY_RIGHT), "" },
+        { 4, key_of(KEY_LEFT), "" },
+        { 0, key_of(KEY_ENTER, 13), "" },
+        { 1, key_of(KEY_ENTER, 13), "" },
+        { 4, key_of(KEY_ENTER, 13), "" },
+        { 2, key_of(KEY_ESC, 27), "" },
+        { 2, key_of(KEY_ENTER_PAD, 13), "" },
+    };
+    ini.levelmin = 0;
+    ini.levelmax = 0;
+    for (const auto& c : cases) {
+        GMenuSingle menu;
+        menu.background = &back;
+        menu.run = run.get();
+        menu.selected = c.row;
+        menu.HandleKey(c.key);
+        EXPECT_EQ(c.heard, sounds.Take()) << "row " << c.row << " key " << (c.key >> 8);
+    }
+    // At the ends the keys still click though nothing changes.
+    GMenuSingle menu;
+    menu.background = &back;
+    menu.aicount = 0;
+    menu.HandleKey(key_of(KEY_LEFT));
+    menu.selected = 1;
+    menu.HandleKey(key_of(KEY_LEFT));
+    EXPECT_EQ(0, menu.aicount);
+    EXPECT_EQ("-click +click -click +click", sounds.Take());
 }
 
 // Single-player menu.
