@@ -60,7 +60,6 @@ int main(int argc, char** argv)
     }
     // A fade would make the first frame long; the pacing is what is measured.
     hscreen.fadeEnabled = false;
-    text_mode(-1);
     if (!LoadFontGFX()) {
         fprintf(stderr, "menu font missing\n");
         return 2;
