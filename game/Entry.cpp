@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <locale.h>
+#include <semaphore.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +46,18 @@ static const int LEVEL_MAX = 3;
 static const int DAYNIGHT_MIN = 1;
 static const int DAYNIGHT_MAX = 2;
 
+// Posted by the timer callback each time it brings tmr to 0, so that a frame
+// sleeps through its wait instead of spinning on tmr. sem_post takes no lock
+// and may be called from the library's timer thread (or from a signal
+// handler, where the library runs its timer on one).
+struct FrameEnd
+{
+    sem_t posted;
+    FrameEnd() { sem_init(&posted, 0, 0); }
+};
+
+static FrameEnd frame_end;
+
 void timer_procedure()
 {
     int value = tmr.load();
@@ -53,6 +66,17 @@ void timer_procedure()
     while (value > 0 && !tmr.compare_exchange_weak(value, value - 1))
     {
     }
+    if (value == 1)
+        sem_post(&frame_end.posted);
+}
+
+// A late frame finds tmr at 0 and returns without taking the post its end
+// left behind; the next wait then takes that one and sleeps again, since
+// only tmr at 0 ends a frame.
+void wait_frame()
+{
+    while (tmr.load() > 0)
+        sem_wait(&frame_end.posted);
 }
 
 void draw_loading()

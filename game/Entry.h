@@ -49,6 +49,9 @@ extern BITMAP* b_loading;
 extern char errch[50];
 
 void timer_procedure();
+// Sleeps until timer_procedure has counted tmr down to 0; returns at once when
+// it is 0 already.
+void wait_frame();
 void draw_loading();
 int load_inifile(GRun* run);
 void save_inifile(GRun* run);

@@ -4,6 +4,7 @@
 #include "GMenuBack.h"
 #include "GMenuBackFading.h"
 #include "GMENUSET.h"
+#include "GMenuLoop.h"
 #include "GMenuSingle.h"
 #include "GRUN.h"
 #include "HScreen.h"
@@ -36,12 +37,6 @@ static const CreditsLine credits_lines[4] = {
     { "VAREMO KENTIRA", 80, 255, 255, 255 },
     { "PELIX GAMES - 2003", 140, 255, 255, 255 },
 };
-
-static void wait_for_timer()
-{
-    while (tmr > 0)
-        rest(0);
-}
 
 GMenu::GMenu()
     : selected(1), run(NULL), background(NULL)
@@ -77,15 +72,7 @@ void GMenu::Run(GRun* run)
     background->Start();
     clear_keybuf();
     this->run = run;
-
-    clear_keybuf();
-    for (;;) {
-        tmr = 5;
-        Draw();
-        if (ProccesKeys())
-            break;
-        wait_for_timer();
-    }
+    RunMenuLoop(*this, &GMenu::ProccesKeys);
 
     RunCredits();
     hscreen.FadeDown();
@@ -94,27 +81,16 @@ void GMenu::Run(GRun* run)
 
 void GMenu::Draw()
 {
-    BITMAP* actual;
-    background->Acquire();
-    background->Clear();
-    actual = hscreen.actual;
+    BITMAP* actual = BeginMenuFrame(background);
     for (int row = 1; row <= 4; row++)
         DrawMyFontCenter(actual, 320, main_rows[row - 1].y, Col(row), main_rows[row - 1].text);
-    DrawMyFontCenter(actual, 320, 50, makecol(255, 10, 10), "MAIN MENU");
-    background->Release();
-    background->Flip();
+    DrawMenuTitle(actual, "MAIN MENU");
+    ShowMenuFrame(background);
 }
 
 bool GMenu::ProccesKeys()
 {
-    if (!keypressed()) {
-        clear_keybuf();
-        return false;
-    }
-    if (HandleKey(readkey()))
-        return true;
-    clear_keybuf();
-    return false;
+    return ReadMenuKey(*this);
 }
 
 bool GMenu::HandleKey(int key)
@@ -148,9 +124,7 @@ bool GMenu::HandleKey(int key)
 
 int GMenu::Col(int row)
 {
-    if (row == selected)
-        return makecol(255, 255, 255);
-    return makecol(128, 128, 128);
+    return MenuRowColour(row, selected);
 }
 
 void GMenu::RunMenuSingle()
@@ -192,7 +166,7 @@ void GMenu::RunCredits()
     do {
         tmr = 5;
         DrawCredits(y);
-        wait_for_timer();
+        wait_frame();
         if (keypressed())
             break;
         y -= 5;
@@ -203,13 +177,10 @@ void GMenu::RunCredits()
 
 void GMenu::DrawCredits(int y)
 {
-    background->Acquire();
-    background->Clear();
-    BITMAP* actual = hscreen.actual;
+    BITMAP* actual = BeginMenuFrame(background);
     for (int i = 0; i < 4; i++) {
         const CreditsLine& line = credits_lines[i];
         DrawMyFontCenter(actual, 320, y + line.offset, makecol(line.r, line.g, line.b), line.text);
     }
-    background->Release();
-    background->Flip();
+    ShowMenuFrame(background);
 }

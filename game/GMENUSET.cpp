@@ -5,6 +5,7 @@
 #include "Entry.h"
 #include "GFONT.h"
 #include "GMenuBack.h"
+#include "GMenuLoop.h"
 #include "GRUN.h"
 #include "HScreen.h"
 #include "params.h"
@@ -22,16 +23,7 @@ void GMenuSet::Run(GRun* run, GMenuBack* background)
 {
     this->run = run;
     this->background = background;
-
-    clear_keybuf();
-    for (;;) {
-        tmr = 5;
-        Draw();
-        if (ProcessKeys())
-            break;
-        while (tmr > 0)
-            rest(0);
-    }
+    RunMenuLoop(*this, &GMenuSet::ProcessKeys);
 
     background->Screen();
     background->FadeOut();
@@ -45,9 +37,7 @@ void GMenuSet::Draw()
     snprintf(name, sizeof(name), "NAME - %s", player.name);
     snprintf(map, sizeof(map), "< MAPA %d >", run->mapnum);
 
-    background->Acquire();
-    background->Clear();
-    BITMAP* actual = hscreen.actual;
+    BITMAP* actual = BeginMenuFrame(background);
     BITMAP* picture = b_solds_big[Sparams[player.character].body];
     if (picture)
         draw_sprite(actual, picture, 300, 90);
@@ -56,21 +46,13 @@ void GMenuSet::Draw()
     DrawMyFontCenter(actual, 320, 220, Col(2), map);
     DrawMyFontCenter(actual, 320, 260, Col(3), run->daynight == 1 ? " DAY >" : "< NIGHT ");
     DrawMyFontCenter(actual, 320, 300, Col(4), "BACK");
-    DrawMyFontCenter(actual, 320, 50, makecol(255, 10, 10), "SETTING");
-    background->Release();
-    background->Flip();
+    DrawMenuTitle(actual, "SETTING");
+    ShowMenuFrame(background);
 }
 
 bool GMenuSet::ProcessKeys()
 {
-    if (!keypressed()) {
-        clear_keybuf();
-        return false;
-    }
-    if (HandleKey(readkey()))
-        return true;
-    clear_keybuf();
-    return false;
+    return ReadMenuKey(*this);
 }
 
 bool GMenuSet::HandleKey(int key)
@@ -149,9 +131,7 @@ void GMenuSet::TypeKey(int c)
 
 int GMenuSet::Col(int row)
 {
-    if (row == selected)
-        return makecol(255, 255, 255);
-    return makecol(128, 128, 128);
+    return MenuRowColour(row, selected);
 }
 
 bool GMenuSet::LoadGfx()

@@ -4,6 +4,7 @@
 #include "Entry.h"
 #include "GFONT.h"
 #include "GMenuBack.h"
+#include "GMenuLoop.h"
 #include "GRUN.h"
 #include "HScreen.h"
 
@@ -21,16 +22,7 @@ void GMenuSingle::Run(GRun* run, GMenuBack* background)
 {
     this->run = run;
     this->background = background;
-
-    clear_keybuf();
-    for (;;) {
-        tmr = 5;
-        Draw();
-        if (ProcessKeys())
-            break;
-        while (tmr > 0)
-            rest(0);
-    }
+    RunMenuLoop(*this, &GMenuSingle::ProcessKeys);
 
     background->Click();
     background->FadeOut();
@@ -43,29 +35,19 @@ void GMenuSingle::Draw()
     snprintf(count, sizeof(count), "< %d AI >", aicount);
     snprintf(levels, sizeof(levels), "< LEVEL %d - %d >", ini.levelmin + 1, ini.levelmax + 1);
 
-    background->Acquire();
-    background->Clear();
-    BITMAP* actual = hscreen.actual;
+    BITMAP* actual = BeginMenuFrame(background);
     DrawMyFontCenter(actual, 320, 140, Col(0), count);
     DrawMyFontCenter(actual, 320, 180, Col(1), levels);
     DrawMyFontCenter(actual, 320, 220, Col(2), "KILL ME");
     DrawMyFontCenter(actual, 320, 260, Col(3), "ALL VS ALL");
     DrawMyFontCenter(actual, 320, 300, Col(4), "BACK");
-    DrawMyFontCenter(actual, 320, 50, makecol(255, 10, 10), "SINGLE PLAYER");
-    background->Release();
-    background->Flip();
+    DrawMenuTitle(actual, "SINGLE PLAYER");
+    ShowMenuFrame(background);
 }
 
 bool GMenuSingle::ProcessKeys()
 {
-    if (!keypressed()) {
-        clear_keybuf();
-        return false;
-    }
-    if (HandleKey(readkey()))
-        return true;
-    clear_keybuf();
-    return false;
+    return ReadMenuKey(*this);
 }
 
 bool GMenuSingle::HandleKey(int key)
@@ -125,9 +107,7 @@ bool GMenuSingle::HandleKey(int key)
 
 int GMenuSingle::Col(int row)
 {
-    if (row == selected)
-        return makecol(255, 255, 255);
-    return makecol(128, 128, 128);
+    return MenuRowColour(row, selected);
 }
 
 void GMenuSingle::RunSingle(bool killme)

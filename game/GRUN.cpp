@@ -373,12 +373,6 @@ void GRun::InitDemo()
     view.Init(&soldiers[0]);
 }
 
-static void WaitFrame()
-{
-    while (tmr > 0) {
-    }
-}
-
 void GRun::Run()
 {
     clear_keybuf();
@@ -396,7 +390,7 @@ void GRun::Run()
         SetCurPlCtrl();
         Move();
         Crash();
-        WaitFrame();
+        wait_frame();
         tmr = 5;
         if (key[KEY_ESC])
             break;
@@ -427,7 +421,7 @@ void GRun::Demo()
         UpdateInput();
         Move();
         Crash();
-        WaitFrame();
+        wait_frame();
         tmr = 5;
         if (keypressed())
             break;
@@ -617,7 +611,7 @@ void GRun::ZoomFrame(BITMAP* big, int w, int h)
     stretch_blit(big, hscreen.actual, 0, 0, w, h, 0, 0, 640, 480);
     hscreen.ReleaseBack();
     hscreen.Flip(false);
-    WaitFrame();
+    wait_frame();
 }
 
 // The zoom at match start: the still match from 1280x960 down to the normal view.

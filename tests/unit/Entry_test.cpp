@@ -1,12 +1,15 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <locale.h>
 #include <memory>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -640,6 +643,53 @@ TEST(EntryTest, TimerCountsDownToZeroAndStops)
     for (int i = 0; i < 7; i++)
         timer_procedure();
     EXPECT_EQ(0, tmr.load());
+}
+
+// A frame whose work outlasted its five periods: the callback brought tmr to
+// 0 before the frame began to wait.
+void LateFrame()
+{
+    tmr = 5;
+    for (int i = 0; i < 5; i++)
+        timer_procedure();
+    wait_frame();
+}
+
+// The frame's wait sleeps until the callback brings tmr to 0: not before,
+// whatever wake-ups earlier late frames left behind, and not later. The
+// callback runs on a thread of its own here, as the library runs it.
+TEST(EntryTest, FrameWaitEndsWhenTheTimerBringsTheCounterToZero)
+{
+    const int late_frames_before[] = { 0, 1, 3 };
+    for (int late : late_frames_before)
+    {
+        for (int i = 0; i < late; i++)
+            LateFrame();
+        tmr = 5;
+        std::atomic<bool> returned(false);
+        std::thread frame([&returned] {
+            wait_frame();
+            returned = true;
+        });
+        bool early = false;
+        for (int i = 0; i < 5; i++)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            early = early || returned.load();
+            timer_procedure();
+        }
+        // Only a wait that is never woken gets near this bound.
+        for (int i = 0; i < 5000 && !returned.load(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(early) << "after " << late << " late frames";
+        if (!returned.load())
+        {
+            frame.detach();
+            FAIL() << "the wait was not woken, after " << late << " late frames";
+        }
+        frame.join();
+        EXPECT_EQ(0, tmr.load());
+    }
 }
 
 TEST(EntryTest, ErrchKeepsAtMost49Characters)
