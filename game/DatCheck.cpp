@@ -140,7 +140,9 @@ static bool read_kind(PACKFILE* f, int32_t* kind)
     {
         int32_t property;
         int32_t size;
-        if (!read32(f, &property) || !read32(f, &size) || size < 0 || !skip(f, size))
+        // A property of the terminator's kind would end the object's list early.
+        if (!read32(f, &property) || property == DAT_END || !read32(f, &size) || size < 0
+            || !skip(f, size))
             return false;
         if (!read32(f, kind))
             return false;
@@ -157,13 +159,15 @@ static bool objects_whole(PACKFILE* f, int32_t count, int depth)
         int32_t kind;
         if (!read_kind(f, &kind))
             return false;
-        // The chunk reader takes the two sizes and unpacks a packed object;
-        // the size it leaves behind is the one the object's loader is given.
+        // The chunk reader takes the two sizes; the unpacked one is the size
+        // the object's loader is given, and a packed object says so by a
+        // negative one, which the reader turns round.
         PACKFILE* chunk = pack_fopen_chunk(f, FALSE);
         if (chunk == NULL)
             return false;
         int64_t size = _packfile_datasize;
-        bool whole = size >= 0 && body_whole(chunk, kind, size, depth);
+        bool packed = (chunk->normal.flags & PACKFILE_FLAG_PACK) != 0;
+        bool whole = !packed && size >= 0 && body_whole(chunk, kind, size, depth);
         pack_fclose_chunk(chunk);
         if (!whole)
             return false;
@@ -171,8 +175,23 @@ static bool objects_whole(PACKFILE* f, int32_t count, int depth)
     return true;
 }
 
+// Packed data is refused: the library unpacks a damaged packed stream from
+// memory it never filled, so what it reads need not be what this check read.
+static bool unpacked(const char* path)
+{
+    PACKFILE* raw = pack_fopen(path, F_READ);
+    if (raw == NULL)
+        return false;
+    int32_t magic;
+    bool plain = read32(raw, &magic) && magic == F_NOPACK_MAGIC;
+    pack_fclose(raw);
+    return plain;
+}
+
 bool DatafileIsWhole(const char* path)
 {
+    if (!unpacked(path))
+        return false;
     PACKFILE* f = pack_fopen(path, F_READ_PACKED);
     if (f == NULL)
         return false;

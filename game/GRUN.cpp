@@ -82,6 +82,18 @@ static bool HoldsFonts(DATAFILE* d)
     return true;
 }
 
+DATAFILE* LoadFontDatafile()
+{
+    const char* found;
+    DATAFILE* d = LoadWholeDatafile(font_names, 3, &found);
+    if (d && !HoldsFonts(d)) {
+        allegro_message("Chybny soubor %s\n", found);
+        unload_datafile(d);
+        d = NULL;
+    }
+    return d;
+}
+
 // Frames of weapon w in b_zbrane, kept within its six slots.
 static int WeaponFrames(int w)
 {
@@ -277,13 +289,7 @@ bool GRun::LoadGFX()
         return false;
     }
 
-    const char* found;
-    fonts = LoadWholeDatafile(font_names, 3, &found);
-    if (fonts && !HoldsFonts(fonts)) {
-        allegro_message("Chybny soubor %s\n", found);
-        unload_datafile(fonts);
-        fonts = NULL;
-    }
+    fonts = LoadFontDatafile();
     if (!fonts) {
         allegro_message("chybi fonts.dat");
         set_errch("gfx/view/fonts.dat");

@@ -59,22 +59,35 @@ std::vector<DatObject> every_kind()
 
 const DatPacking packings[] = { DAT_PLAIN, DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
 
-TEST_F(DatCheckTest, WholeDatafilesPassAndLoadPackedOrNot)
+TEST_F(DatCheckTest, WholeDatafilePassesAndLoads)
 {
-    for (DatPacking packing : packings)
+    WriteDatafile("whole.dat", every_kind());
+    EXPECT_TRUE(DatafileIsWhole("whole.dat"));
+    DATAFILE* d = load_datafile("whole.dat");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(DAT_SAMPLE, d[1].type);
+    EXPECT_EQ(5, (int)((SAMPLE*)d[1].dat)->len);
+    EXPECT_EQ(DAT_FONT, d[2].type);
+    EXPECT_EQ(DAT_FONT, d[3].type);
+    EXPECT_EQ(DAT_FILE, d[5].type);
+    EXPECT_EQ(DAT_END, d[6].type);
+    unload_datafile(d);
+}
+
+// The library unpacks a damaged packed stream from memory it never filled, so
+// no check can vouch for what it will read: packed data is refused whole.
+TEST_F(DatCheckTest, PackedDatafilesAreRefusedEvenWhole)
+{
+    const DatPacking packed[] = { DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
+    for (DatPacking packing : packed)
     {
         SCOPED_TRACE(packing);
-        WriteDatafile("whole.dat", every_kind(), packing);
-        EXPECT_TRUE(DatafileIsWhole("whole.dat"));
-        DATAFILE* d = load_datafile("whole.dat");
-        ASSERT_NE(nullptr, d);
-        EXPECT_EQ(DAT_SAMPLE, d[1].type);
-        EXPECT_EQ(5, (int)((SAMPLE*)d[1].dat)->len);
-        EXPECT_EQ(DAT_FONT, d[2].type);
-        EXPECT_EQ(DAT_FONT, d[3].type);
-        EXPECT_EQ(DAT_FILE, d[5].type);
-        EXPECT_EQ(DAT_END, d[6].type);
-        unload_datafile(d);
+        WriteDatafile("packed.dat", every_kind(), packing);
+        DATAFILE* d = load_datafile("packed.dat");
+        EXPECT_NE(nullptr, d) << "the library reads it";
+        if (d)
+            unload_datafile(d);
+        EXPECT_FALSE(DatafileIsWhole("packed.dat"));
     }
 }
 
@@ -187,6 +200,13 @@ TEST_F(DatCheckTest, SizesThatLieAboutTheFileAreRefused)
     b[20] = 0x80;   // the name's size turns negative
     WriteBytes("property.dat", b);
     EXPECT_FALSE(DatafileIsWhole("property.dat"));
+
+    WriteDatafile("endprop.dat", SampleObjects(1));
+    b = ReadBytes("endprop.dat");
+    for (int i = 16; i < 20; i++)
+        b[i] = 0xFF;   // the name property turns into the terminator's kind
+    WriteBytes("endprop.dat", b);
+    EXPECT_FALSE(DatafileIsWhole("endprop.dat"));
 }
 
 // Whatever one turned byte does, the file is refused or the library loads it.
