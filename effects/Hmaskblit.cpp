@@ -116,10 +116,17 @@ static void masked32(BITMAP* dest, BITMAP* sprite, BITMAP* mask, const HClipArea
     }
 }
 
+// Only the part of the sprite its mask covers is drawn: a mask file of any
+// size is read within its own pixels. A true-colour mask is read in the
+// destination's depth, so one of another depth draws nothing.
 static void masked_draw(BITMAP* dest, BITMAP* sprite, BITMAP* mask, int x, int y, bool tcm)
 {
+    if (tcm && bitmap_color_depth(mask) != bitmap_color_depth(dest))
+        return;
+    const int w = sprite->w < mask->w ? sprite->w : mask->w;
+    const int h = sprite->h < mask->h ? sprite->h : mask->h;
     HClipArea a;
-    if (!hclip_area(dest, sprite->w, sprite->h, x, y, &a))
+    if (!hclip_area(dest, w, h, x, y, &a))
         return;
     switch (bitmap_color_depth(dest)) {
         case 15: masked15(dest, sprite, mask, a, tcm); break;

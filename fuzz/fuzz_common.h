@@ -19,4 +19,16 @@ bool fuzz_write_file(const char* path, const uint8_t* data, size_t size);
 // Aborts with a message: an invariant the game relies on does not hold.
 void fuzz_fail(const char* what);
 
+// Pictures claiming more pixels than this are skipped by the targets: the
+// decoders run no other code for them, only longer, and the library's
+// allocation for a huge PCX passes the fuzzer's memory limit.
+const long FUZZ_MAX_PIXELS = 1L << 20;
+
+// Width times height as the JPEG decoder reads them from the header; 0 when
+// it finds none.
+long fuzz_jpeg_pixels(const uint8_t* data, size_t size);
+
+// Width times height that a PCX header claims.
+long fuzz_pcx_pixels(const uint8_t* data, size_t size);
+
 #endif

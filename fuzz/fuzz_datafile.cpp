@@ -1,15 +1,16 @@
-// Sound datafiles: the input chooses a datafile (see Recipe), written as
-// sfx/shoots.dat and sfx/menu.dat in a temporary working directory, then loaded by the shot sounds (sound on)
-// and by the menu background (music on), and their sounds are asked for.
-// There is no sound driver, so the shot sounds get no voices: what runs is
-// the datafile loader, the checks of the objects and the release paths.
+// Datafiles: the input bytes are written as sfx/shoots.dat, sfx/menu.dat and
+// gfx/view/fonts.dat in a temporary working directory, then loaded as the
+// game loads them: the shot sounds (sound on), the menu background (music
+// on) and the fonts, and what they took is used. There is no sound driver,
+// so the shot sounds get no voices: what runs is the check of the container,
+// the library's loader, the checks of the objects and the release paths.
 #include <allegro.h>
 #include <stdio.h>
 #include <jpeglib.h>
-#include <vector>
 
 #include "Entry.h"
 #include "GMenuBack.h"
+#include "GRUN.h"
 #include "GSShoots.h"
 #include "fuzz_common.h"
 
@@ -79,87 +80,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-// The library's own datafile parser trusts the container (object sizes and
-// types) and can crash on a damaged one, so the input does not replace the
-// container: it chooses what a well-formed datafile holds. Byte 0 gives the
-// number of objects; then per object one byte chooses a sample (even) or a
-// plain data object (odd) and, for a sample, its sample size, channels,
-// frequency and length; the sample bytes are taken from the input in turn.
-class Recipe
+static void exercise_fonts()
 {
-public:
-    Recipe(const uint8_t* data, size_t size) : data(data), size(size), pos(0) {}
-    int next() { return pos < size ? data[pos++] : 0; }
-private:
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-static void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back((v >> shift) & 0xFF);
-}
-
-static void put16(std::vector<uint8_t>& out, uint16_t v)
-{
-    out.push_back(v >> 8);
-    out.push_back(v & 0xFF);
-}
-
-static std::vector<uint8_t> build_datafile(const uint8_t* data, size_t size)
-{
-    Recipe recipe(data, size);
-    std::vector<uint8_t> out = { 's', 'l', 'h', '.', 'A', 'L', 'L', '.' };
-    int count = recipe.next() % 13;
-    put32(out, count);
-    for (int i = 0; i < count; i++) {
-        int choice = recipe.next();
-        std::vector<uint8_t> body;
-        if (choice % 2 == 0) {
-            int bits = (choice & 2) ? 16 : 8;
-            bool stereo = (choice & 4) != 0;
-            int freq = 4000 + recipe.next() * 200;
-            int length = recipe.next() * 4;
-            put16(body, (uint16_t)(stereo ? -bits : bits));
-            put16(body, (uint16_t)freq);
-            put32(body, length);
-            int bytes = length * (bits / 8) * (stereo ? 2 : 1);
-            for (int b = 0; b < bytes; b++)
-                body.push_back(recipe.next());
-            out.insert(out.end(), { 'S', 'A', 'M', 'P' });
-        } else {
-            int bytes = recipe.next();
-            for (int b = 0; b < bytes; b++)
-                body.push_back(recipe.next());
-            out.insert(out.end(), { 'D', 'A', 'T', 'A' });
-        }
-        put32(out, body.size());
-        put32(out, body.size());
-        out.insert(out.end(), body.begin(), body.end());
+    DATAFILE* d = LoadFontDatafile();
+    if (d == NULL)
+        return;
+    BITMAP* b = create_bitmap(64, 32);
+    for (int i = 0; i < 2; i++)
+    {
+        FONT* f = (FONT*)d[i].dat;
+        textout_ex(b, f, "0123 ABC xyz ~", 0, 0, makecol(255, 255, 255), -1);
+        if (text_length(f, "A") < 0 || text_height(f) < 0)
+            fuzz_fail("font of negative size");
     }
-    return out;
+    destroy_bitmap(b);
+    unload_datafile(d);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> file = build_datafile(data, size);
-    if (!fuzz_write_file("sfx/shoots.dat", file.data(), file.size()))
-        return 0;
-    if (!fuzz_write_file("sfx/menu.dat", file.data(), file.size()))
-        return 0;
-
-    DATAFILE* raw = load_datafile("sfx/shoots.dat");
-    if (raw != NULL)
-    {
-        for (DATAFILE* d = raw; d->type != DAT_END; d++)
-            if (d->type == DAT_SAMPLE && d->dat == NULL)
-                fuzz_fail("sample object without its sample");
-        unload_datafile(raw);
-    }
+    const char* const paths[] = { "sfx/shoots.dat", "sfx/menu.dat", "gfx/view/fonts.dat" };
+    for (const char* path : paths)
+        if (!fuzz_write_file(path, data, size))
+            return 0;
 
     exercise_shot_sounds();
     exercise_menu_sounds();
+    exercise_fonts();
     return 0;
 }

@@ -1,6 +1,9 @@
 // The JPEG reader: the input is a file with the extension "jpg". The last
 // byte (after the end of a valid picture the decoder never reads it) picks
 // the screen the picture is converted for: none, or one of 8, 16, 24, 32 bits.
+// Pictures claiming more than a million pixels are skipped: decoding them
+// runs no other code, only longer, and would keep the run to a few dozen
+// inputs a second.
 #include <allegro.h>
 #include <string.h>
 
@@ -37,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (fuzz_jpeg_pixels(data, size) > FUZZ_MAX_PIXELS)
+        return 0;
     if (!fuzz_write_file("f.jpg", data, size))
         return 0;
     int depth = size > 0 ? SCREEN_DEPTHS[data[size - 1] % SCREEN_CHOICES] : 0;

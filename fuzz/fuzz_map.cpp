@@ -2,6 +2,7 @@
 // maps/map1.jpg and maps/map1b.pcx in a temporary working directory.
 // Layout: one byte of flags (bit 0 night, bits 1-2 the colour depth), two
 // bytes (little-endian) of picture length, the picture, then the mask.
+// Pictures and masks claiming more than a million pixels are skipped.
 #include <allegro.h>
 
 #include "Entry.h"
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t rest = size - HEADER;
     if (piclen > rest)
         piclen = rest;
+    if (fuzz_jpeg_pixels(data + HEADER, piclen) > FUZZ_MAX_PIXELS
+        || fuzz_pcx_pixels(data + HEADER + piclen, rest - piclen) > FUZZ_MAX_PIXELS)
+        return 0;
     if (!fuzz_write_file("maps/map1.jpg", data + HEADER, piclen))
         return 0;
     if (!fuzz_write_file("maps/map1b.pcx", data + HEADER + piclen, rest - piclen))

@@ -2,7 +2,7 @@
 //   OUTDIR/settings/  settings files
 //   OUTDIR/jpeg/      grey and colour pictures (last byte picks the screen)
 //   OUTDIR/map/       flags, picture length, map picture, mask
-//   OUTDIR/wav/       short sounds that scripts/fuzz packs into datafiles
+//   OUTDIR/datafile/  shot and menu sound banks and font files, some packed
 // Usage: fuzz_seeds OUTDIR
 #include <allegro.h>
 #include <errno.h>
@@ -163,48 +163,18 @@ static Bytes map_input(int flags, const Bytes& picture, const Bytes& mask)
     return in;
 }
 
-static void put16(Bytes& b, int v)
+static void put16be(Bytes& b, int v)
 {
-    b.push_back(v & 0xff);
     b.push_back((v >> 8) & 0xff);
+    b.push_back(v & 0xff);
 }
 
-static void put32(Bytes& b, long v)
+static void put32be(Bytes& b, long v)
 {
-    put16(b, (int)(v & 0xffff));
-    put16(b, (int)((v >> 16) & 0xffff));
+    put16be(b, (int)((v >> 16) & 0xffff));
+    put16be(b, (int)(v & 0xffff));
 }
 
-// A short mono PCM WAV file of a square wave.
-static Bytes encode_wav(int samples, int bits, int period)
-{
-    int bytes = bits / 8;
-    Bytes b;
-    const char* riff = "RIFF";
-    b.insert(b.end(), riff, riff + 4);
-    put32(b, 36 + samples * bytes);
-    const char* wave = "WAVEfmt ";
-    b.insert(b.end(), wave, wave + 8);
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, 11025);
-    put32(b, 11025 * bytes);
-    put16(b, bytes);
-    put16(b, bits);
-    const char* data = "data";
-    b.insert(b.end(), data, data + 4);
-    put32(b, samples * bytes);
-    for (int i = 0; i < samples; i++)
-    {
-        bool high = (i / period) % 2 == 0;
-        if (bits == 8)
-            b.push_back(high ? 200 : 56);
-        else
-            put16(b, high ? 12000 : -12000);
-    }
-    return b;
-}
 
 static const char* const DEFAULT_SETTINGS =
     " 32 (bpp 8,15,16,24,34)\n 1 (flipmode 0 , 1)\n 0 (resolution 0 - 640*480, 1 - 320*240)\n"
@@ -224,6 +194,124 @@ static const char* const OTHER_SETTINGS =
     " 0 (immortal for 1 sec 0,1)\n 0 (cleaning after X deads good : 100, no celaning - 0)\n"
     " 1 (show fps 1,0)\n game setting\n 2 Pepa_z_Depa 3 19 0 0 2 1 3\n";
 
+// One object of a datafile: its kind, name and body.
+struct DatObject
+{
+    int kind;
+    const char* name;
+    Bytes body;
+};
+
+static Bytes sample_body(int bits, int length, int period)
+{
+    Bytes b;
+    put16be(b, bits);
+    put16be(b, 11025);
+    put32be(b, length);
+    int values = length * (bits < 0 ? 2 : 1);
+    for (int i = 0; i < values; i++)
+    {
+        bool high = (i / period) % 2 == 0;
+        if (bits == 8 || bits == -8)
+            b.push_back(high ? 200 : 56);
+        else
+        {
+            b.push_back(high ? 0x00 : 0x00);
+            b.push_back(high ? 0x60 : 0xA0);
+        }
+    }
+    return b;
+}
+
+// A font of one range ' '..'~' of w x h glyphs, mono (depth 1) or 8-bit.
+static Bytes font_body(int depth, int w, int h)
+{
+    Bytes b;
+    put16be(b, 0);
+    put16be(b, 1);
+    b.push_back(depth);
+    put32be(b, ' ');
+    put32be(b, '~');
+    int bytes = depth == 1 ? (w + 7) / 8 * h : w * h;
+    for (int c = ' '; c <= '~'; c++)
+    {
+        put16be(b, w);
+        put16be(b, h);
+        for (int i = 0; i < bytes; i++)
+            b.push_back((unsigned char)(c * 7 + i * 13));
+    }
+    return b;
+}
+
+static Bytes nested_body(const Bytes& inner, int kind)
+{
+    Bytes b;
+    put32be(b, 1);
+    put32be(b, kind);
+    put32be(b, (int)inner.size());
+    put32be(b, (int)inner.size());
+    b.insert(b.end(), inner.begin(), inner.end());
+    return b;
+}
+
+static void write_datafile(const std::string& path, const std::vector<DatObject>& objects,
+                           bool pack_file, bool pack_objects)
+{
+    PACKFILE* f = pack_fopen(path.c_str(), pack_file ? F_WRITE_PACKED : F_WRITE_NOPACK);
+    if (f == NULL)
+    {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        exit(1);
+    }
+    pack_mputl(DAT_MAGIC, f);
+    pack_mputl((long)objects.size(), f);
+    for (const DatObject& o : objects)
+    {
+        if (o.name != NULL)
+        {
+            pack_mputl(DAT_PROPERTY, f);
+            pack_mputl(DAT_NAME, f);
+            pack_mputl((long)strlen(o.name), f);
+            pack_fwrite(o.name, (long)strlen(o.name), f);
+        }
+        pack_mputl(o.kind, f);
+        PACKFILE* chunk = pack_fopen_chunk(f, pack_objects);
+        if (!o.body.empty())
+            pack_fwrite(o.body.data(), (long)o.body.size(), chunk);
+        f = pack_fclose_chunk(chunk);
+    }
+    pack_fclose(f);
+}
+
+static void write_datafiles(const std::string& dir)
+{
+    std::vector<DatObject> shots;
+    for (int i = 0; i < 9; i++)
+        shots.push_back({ DAT_SAMPLE, i % 2 ? "SHOT" : NULL, sample_body(8, 24 + i * 4, 3 + i) });
+    write_datafile(dir + "shoots", shots, false, false);
+
+    std::vector<DatObject> menu = {
+        { DAT_SAMPLE, "CLICK_WAV", sample_body(8, 40, 5) },
+        { DAT_SAMPLE, "MENU_LOOP_WAV", sample_body(-16, 30, 4) },
+        { DAT_SAMPLE, "SCREEN_WAV", sample_body(16, 20, 2) },
+    };
+    write_datafile(dir + "menu", menu, false, false);
+    write_datafile(dir + "menu_packed", menu, true, false);
+
+    std::vector<DatObject> fonts = {
+        { DAT_FONT, "HUD_NUMBERS_PCX", font_body(1, 5, 7) },
+        { DAT_FONT, "NAMES_PCX", font_body(1, 9, 3) },
+    };
+    write_datafile(dir + "fonts", fonts, false, false);
+    std::vector<DatObject> mixed = {
+        { DAT_FONT, NULL, font_body(8, 3, 4) },
+        { DAT_FONT, "NAMES_PCX", font_body(1, 4, 4) },
+        { DAT_FILE, "INNER", nested_body(sample_body(8, 8, 2), DAT_SAMPLE) },
+        { DAT_DATA, NULL, Bytes(12, 0x5A) },
+    };
+    write_datafile(dir + "fonts_packed_objects", mixed, false, true);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -234,7 +322,7 @@ int main(int argc, char** argv)
     std::string out = argv[1];
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_conversion(COLORCONV_TOTAL);
-    const char* dirs[] = { "", "/settings", "/jpeg", "/map", "/wav" };
+    const char* dirs[] = { "", "/settings", "/jpeg", "/map", "/datafile" };
     for (const char* d : dirs)
         mkdir((out + d).c_str(), 0755);
 
@@ -263,7 +351,6 @@ int main(int argc, char** argv)
     write_bytes(out + "/map/grey_tall", map_input(6, small, encode_mask(96, 200, 24, tmp)));
     remove(tmp.c_str());
 
-    write_bytes(out + "/wav/s8.wav", encode_wav(400, 8, 20));
-    write_bytes(out + "/wav/s16.wav", encode_wav(300, 16, 7));
+    write_datafiles(out + "/datafile/");
     return 0;
 }

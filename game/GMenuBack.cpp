@@ -1,4 +1,5 @@
 #include "GMenuBack.h"
+#include "DatCheck.h"
 #include "Entry.h"
 #include "HGFX.h"
 #include "HScreen.h"
@@ -9,6 +10,13 @@ BITMAP* b_menu = NULL;
 MenuWarp menu_warp = { 320, 240, 0, 0, 0, 0, false };
 
 MenuSoundWatch menu_sound_watch = NULL;
+
+static const char* const MENU_SOUND_PATHS[] = {
+    "sfx/menu.dat",
+    "/usr/local/share/tarvo/sfx/menu.dat",
+    "/usr/share/tarvo/sfx/menu.dat",
+};
+static const int MENU_SOUND_PATH_COUNT = 3;
 
 static SAMPLE* menu_sample(DATAFILE* sfx, int index)
 {
@@ -57,11 +65,8 @@ bool GMenuBack::LoadGFX()
     }
     if (ini.music == 0)
         return true;
-    sfx = load_datafile("sfx/menu.dat");
-    if (!sfx)
-        sfx = load_datafile("/usr/local/share/tarvo/sfx/menu.dat");
-    if (!sfx)
-        sfx = load_datafile("/usr/share/tarvo/sfx/menu.dat");
+    const char* found;
+    sfx = LoadWholeDatafile(MENU_SOUND_PATHS, MENU_SOUND_PATH_COUNT, &found);
     if (sfx && !holds_menu_samples(sfx)) {
         unload_datafile(sfx);
         sfx = NULL;

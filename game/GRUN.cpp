@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "GRUN.h"
+#include "DatCheck.h"
 #include "Entry.h"
 #include "GFONT.h"
 #include "params.h"
@@ -71,6 +72,27 @@ static const char* const font_names[] = {
     "/usr/local/share/tarvo/gfx/view/fonts.dat",
     "/usr/share/tarvo/gfx/view/fonts.dat",
 };
+
+// The HUD numbers and the soldiers' names are drawn from the first two objects.
+static bool HoldsFonts(DATAFILE* d)
+{
+    for (int i = 0; i < 2; i++)
+        if (d[i].type != DAT_FONT || !d[i].dat)
+            return false;
+    return true;
+}
+
+DATAFILE* LoadFontDatafile()
+{
+    const char* found;
+    DATAFILE* d = LoadWholeDatafile(font_names, 3, &found);
+    if (d && !HoldsFonts(d)) {
+        allegro_message("Chybny soubor %s\n", found);
+        unload_datafile(d);
+        d = NULL;
+    }
+    return d;
+}
 
 // Frames of weapon w in b_zbrane, kept within its six slots.
 static int WeaponFrames(int w)
@@ -267,8 +289,7 @@ bool GRun::LoadGFX()
         return false;
     }
 
-    for (int i = 0; i < 3 && !fonts; i++)
-        fonts = load_datafile(font_names[i]);
+    fonts = LoadFontDatafile();
     if (!fonts) {
         allegro_message("chybi fonts.dat");
         set_errch("gfx/view/fonts.dat");

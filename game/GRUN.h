@@ -36,6 +36,10 @@ extern BITMAP* b_solds_big[3];
 extern BITMAP* b_pause;
 extern DATAFILE* fonts;            // 0 HUD numbers, 1 soldiers' names
 
+// The first fonts.dat found, NULL when there is none or it does not hold the
+// two fonts (then a message names it).
+DATAFILE* LoadFontDatafile();
+
 // The match controller: owns the view, the soldiers, the map and the shot
 // sounds, and runs matches and the demo.
 class GRun

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "DatCheck.h"
 #include "Entry.h"
 
 static const char* const SHOOTS_PATHS[] = {
@@ -45,14 +46,12 @@ bool GSShoots::LoadSFX()
     if (ini.sound == 0)
         return true;
 
-    const char* loaded = NULL;
-    for (int i = 0; i < SHOOTS_PATH_COUNT && sfx == NULL; i++)
-    {
-        sfx = load_datafile(SHOOTS_PATHS[i]);
-        loaded = SHOOTS_PATHS[i];
-    }
-    if (sfx == NULL)
+    const char* loaded;
+    sfx = LoadWholeDatafile(SHOOTS_PATHS, SHOOTS_PATH_COUNT, &loaded);
+    if (loaded == NULL)
         return true;
+    if (sfx == NULL)
+        return false;
 
     if (!SamplesPresent())
     {

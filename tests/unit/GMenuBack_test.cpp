@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,7 +15,9 @@
 #include "HGFX.h"
 #include "HScreen.h"
 #include "HWarping.h"
+#include "Hload_JPG.h"
 #include "MenuSounds.h"
+#include "datafile_fixture.h"
 
 namespace {
 
@@ -235,6 +238,109 @@ TEST_F(MenuBackTest, MissingPictureFailsTheLoadAndLoadsNoSounds)
     EXPECT_FALSE(back.LoadGFX());
     EXPECT_EQ(NULL, b_menu);
     EXPECT_EQ(NULL, back.sfx);
+}
+
+// A small grey menu picture, so that loading gets as far as the sounds.
+void write_menu_picture(const char* path)
+{
+    FILE* f = fopen(path, "wb");
+    ASSERT_NE(nullptr, f);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = 8;
+    cinfo.image_height = 8;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPLE row[8] = { 0, 32, 64, 96, 128, 160, 192, 224 };
+    JSAMPROW rows[1] = { row };
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    fclose(f);
+}
+
+// The menu sounds in a scratch working directory that holds the menu picture.
+class MenuSoundsTest : public MenuBackTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuBackTest::SetUp();
+        destroy_bitmap(b_menu);
+        b_menu = NULL;
+        char pattern[] = "/tmp/gmenuback_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        ASSERT_NE(nullptr, getcwd(old_cwd, sizeof(old_cwd)));
+        ASSERT_EQ(0, chdir(dir.c_str()));
+        ASSERT_EQ(0, mkdir("gfx", 0755));
+        ASSERT_EQ(0, mkdir("gfx/other", 0755));
+        ASSERT_EQ(0, mkdir("sfx", 0755));
+        write_menu_picture("gfx/other/menu.jpg");
+        register_bitmap_file_type("JPG", load_jpg, NULL);
+        ini.music = 1;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(0, chdir(old_cwd));
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+        MenuBackTest::TearDown();
+    }
+
+    std::string dir;
+    char old_cwd[1024];
+};
+
+TEST_F(MenuSoundsTest, DamagedSoundsAreNamedAndTheMenusGoSilent)
+{
+    struct DamageCase
+    {
+        const char* what;
+        void (*damage)(const char* path);
+        const char* shown;
+    };
+    const DamageCase cases[] = {
+        { "whole", NULL, "" },
+        { "cut to half", CutToHalf, "Chybny soubor sfx/menu.dat" },
+        { "a size turned", FlipFirstObjectSize, "Chybny soubor sfx/menu.dat" },
+    };
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteDatafile("sfx/menu.dat", SampleObjects(3));
+        if (c.damage)
+            c.damage("sfx/menu.dat");
+        GMenuBack back;
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(back.LoadGFX());
+        fflush(stdout);
+        std::string shown = testing::internal::GetCapturedStdout();
+        EXPECT_NE(nullptr, b_menu);
+        if (c.damage)
+        {
+            EXPECT_NE(std::string::npos, shown.find(c.shown)) << shown;
+            EXPECT_EQ(NULL, back.sfx);
+        }
+        else
+        {
+            EXPECT_EQ("", shown);
+            EXPECT_NE(nullptr, back.sfx);
+        }
+        back.Start();
+        back.Click();
+        back.Screen();
+        back.Stop();
+        back.Destroy();
+    }
 }
 
 // Records the alpha of every flip the fade makes through the virtual table.

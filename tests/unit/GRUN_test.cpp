@@ -4,6 +4,7 @@
 #include "HFader.h"
 #include "HGFX.h"
 #include "params.h"
+#include "datafile_fixture.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -599,6 +600,55 @@ TEST_F(SpriteSets, StartUpLoadWantsTheFontDatafile)
     EXPECT_NE(std::string::npos, out.find("chybi fonts.dat"));
     EXPECT_STREQ("gfx/view/fonts.dat", errch);
     EXPECT_NE(nullptr, b_pause);
+}
+
+// A fonts.dat that is damaged or does not hold two fonts in front stops the
+// start-up as a missing one does, after a message naming the file.
+TEST_F(SpriteSets, StartUpLoadRefusesAFontDatafileWithoutTwoFonts)
+{
+    struct FontsCase
+    {
+        const char* what;
+        std::vector<DatObject> objects;
+        void (*damage)(const char* path);
+    };
+    std::vector<DatObject> sample_first = FontObjects(2);
+    sample_first[0] = SampleObjects(1)[0];
+    const FontsCase cases[] = {
+        { "cut to half", FontObjects(2), CutToHalf },
+        { "a size turned", FontObjects(2), FlipFirstObjectSize },
+        { "one font", FontObjects(1), NULL },
+        { "nothing in it", {}, NULL },
+        { "a sample first", sample_first, NULL },
+    };
+    write_run_sets();
+    write_startup_sets();
+    write("gfx/other/pause.bmp");
+    run->daynight = 1;
+    for (const FontsCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteDatafile("gfx/view/fonts.dat", c.objects);
+        if (c.damage)
+            c.damage("gfx/view/fonts.dat");
+        errch[0] = '\0';
+        bool ok = true;
+        std::string out = captured_messages([&] { ok = run->LoadGFX(); });
+        EXPECT_FALSE(ok);
+        EXPECT_NE(std::string::npos, out.find("Chybny soubor gfx/view/fonts.dat")) << out;
+        EXPECT_NE(std::string::npos, out.find("chybi fonts.dat")) << out;
+        EXPECT_STREQ("gfx/view/fonts.dat", errch);
+        EXPECT_EQ(nullptr, fonts);
+    }
+    WriteDatafile("gfx/view/fonts.dat", FontObjects(2));
+    int saved_sound = ini.sound;
+    ini.sound = 0;
+    bool ok = false;
+    captured_messages([&] { ok = run->LoadGFX(); });
+    ini.sound = saved_sound;
+    EXPECT_TRUE(ok);
+    ASSERT_NE(nullptr, fonts);
+    EXPECT_EQ(DAT_FONT, fonts[1].type);
 }
 
 TEST_F(SpriteSets, CountsCompleteMapsUpToTheFirstGap)

@@ -8,6 +8,7 @@
 
 #include "Entry.h"
 #include "GSShoots.h"
+#include "datafile_fixture.h"
 
 namespace {
 
@@ -183,6 +184,34 @@ TEST_F(ShootsDirTest, DatafileWithoutNineSamplesIsRefused)
         EXPECT_NE(std::string::npos, shown.find("shoots.dat")) << shown;
         EXPECT_EQ(nullptr, s.sfx);
         ExpectNoVoices(s);
+    }
+}
+
+TEST_F(ShootsDirTest, DamagedDatafileIsNamedAndRefused)
+{
+    struct DamageCase
+    {
+        const char* what;
+        void (*damage)(const char* path);
+    };
+    const DamageCase cases[] = {
+        { "cut to half", CutToHalf },
+        { "a size turned", FlipFirstObjectSize },
+    };
+    ini.sound = 1;
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ::WriteDatafile("sfx/shoots.dat", SampleObjects(SHOT_SAMPLES));
+        c.damage("sfx/shoots.dat");
+        GSShoots s;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(s.LoadSFX());
+        std::string shown = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, shown.find("Chybny soubor sfx/shoots.dat")) << shown;
+        EXPECT_EQ(nullptr, s.sfx);
+        ExpectNoVoices(s);
+        s.DestroySFX();
     }
 }
 

@@ -565,4 +565,68 @@ TEST_F(Projectiles, RocketLayersDrawWithLights)
     destroy_bitmap(frame);
 }
 
+// Smoke and flame masks of any size from the player's files: the soft-edged
+// puffs and flame are drawn where the masks cover them (under the sanitizers:
+// without reading past a mask).
+TEST_F(Projectiles, RocketSmokeAndFlameKeepWithinMasksOfAnySize)
+{
+    struct MaskCase
+    {
+        const char* what;
+        int first;      // size of the first smoke mask (it sizes the grey puff)
+        int rest;       // of the other seven
+        int flame;      // of the flame mask
+    };
+    const MaskCase cases[] = {
+        { "as drawn", 12, 12, 20 },
+        { "smaller", 4, 4, 5 },
+        { "larger", 30, 30, 40 },
+        { "first larger than the rest", 30, 3, 20 },
+    };
+    set_color_depth(32);
+    DF_X = 640;
+    DF_Y = 480;
+    for (const MaskCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BITMAP* owned[12];
+        int n = 0;
+        for (int j = 0; j < 8; j++)
+        {
+            int size = j == 0 ? c.first : c.rest;
+            b_kour_mask[j] = owned[n++] = create_bitmap_ex(8, size, size);
+            clear_to_color(b_kour_mask[j], 0);
+        }
+        b_plamen[0] = owned[n++] = create_bitmap_ex(32, 20, 20);
+        clear_to_color(b_plamen[0], makecol(250, 120, 0));
+        b_plamen[1] = owned[n++] = create_bitmap_ex(32, c.flame, c.flame);
+        clear_to_color(b_plamen[1], makecol(0, 0, 0));
+        b_strel[ROCKET] = owned[n++] = create_bitmap_ex(32, 6, 6);
+        clear_to_color(b_strel[ROCKET], makecol(0, 0, 200));
+        BITMAP* frame = create_bitmap_ex(32, 200, 100);
+        clear_to_color(frame, 0);
+
+        GStrela s;
+        s.Init(1000 - 320 + 150, 1000 - 240 + 50, 0, ROCKET, 0, 0.0, -1);
+        s.Draw(frame, 1000, 1000, true, false);
+        // The second puff is centred 22 pixels behind the rocket.
+        if (c.first == c.rest) {
+            EXPECT_EQ(makecol(128, 128, 128), getpixel(frame, 150 - 22, 50));
+        }
+        EXPECT_EQ(makecol(250, 120, 0), getpixel(frame, 150 - 14, 42));
+        // Beyond the smaller masks' reach nothing of them is drawn.
+        if (c.first == c.rest && c.rest < 12) {
+            EXPECT_EQ(0, getpixel(frame, 150 - 22 + c.rest, 50 + c.rest));
+        }
+
+        b_plamen[0] = b_plamen[1] = 0;
+        b_strel[ROCKET] = 0;
+        for (int j = 0; j < 8; j++)
+            b_kour_mask[j] = 0;
+        for (int i = 0; i < n; i++)
+            destroy_bitmap(owned[i]);
+        destroy_bitmap(frame);
+    }
+}
+
 }  // namespace

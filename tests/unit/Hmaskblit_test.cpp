@@ -226,6 +226,72 @@ TEST(Hmaskblit, ClipsAgainstDestinationSize)
         }
 }
 
+struct MaskSizeCase
+{
+    int w, h;       // of the mask; the sprite is 6 x 4
+};
+
+const MaskSizeCase mask_size_cases[] = {
+    { 6, 4 },
+    { 3, 4 },       // narrower
+    { 6, 2 },       // shorter
+    { 1, 1 },
+    { 9, 7 },       // larger: its extra pixels are never drawn
+};
+
+// Whatever the mask's size, only the pixels it covers are blended (under the
+// sanitizers: and nothing past its rows is read).
+TEST(Hmaskblit, DrawsOnlyWhereTheMaskCoversTheSprite)
+{
+    const int depths[] = { 15, 16, 24, 32 };
+    for (int depth : depths)
+        for (bool tcm : { false, true })
+            for (const MaskSizeCase& c : mask_size_cases) {
+                SCOPED_TRACE(testing::Message() << "depth " << depth << (tcm ? " tcm" : "")
+                                                << " mask " << c.w << "x" << c.h);
+                BITMAP* dest = create_bitmap_ex(depth, 12, 10);
+                BITMAP* sprite = create_bitmap_ex(depth, 6, 4);
+                BITMAP* mask = make_mask(tcm, depth, c.w, c.h, 0);
+                const int back = raw(depth, 1, 1, 1);
+                const int ink = raw(depth, 3, 4, 5);
+                clear_to_color(dest, back);
+                clear_to_color(sprite, ink);
+                hmasked_sprite(dest, sprite, mask, 2, 3);
+                if (tcm) {
+                    clear_to_color(dest, back);
+                    hmasked_spritetcm(dest, sprite, mask, 2, 3);
+                }
+                int wrong = 0;
+                for (int y = 0; y < 10; y++)
+                    for (int x = 0; x < 12; x++) {
+                        const int sx = x - 2, sy = y - 3;
+                        const bool inside = sx >= 0 && sx < 6 && sx < c.w && sy >= 0 && sy < 4 && sy < c.h;
+                        if (getpixel(dest, x, y) != (inside ? ink : back) && wrong++ == 0)
+                            ADD_FAILURE() << "first wrong pixel at " << x << "," << y;
+                    }
+                destroy_bitmap(dest);
+                destroy_bitmap(sprite);
+                destroy_bitmap(mask);
+            }
+}
+
+TEST(Hmaskblit, TrueColourMaskOfAnotherDepthDrawsNothing)
+{
+    BITMAP* dest = create_bitmap_ex(32, 8, 8);
+    BITMAP* sprite = create_bitmap_ex(32, 4, 4);
+    BITMAP* mask = create_bitmap_ex(8, 4, 4);
+    clear_to_color(dest, raw(32, 1, 1, 1));
+    clear_to_color(sprite, raw(32, 9, 9, 9));
+    clear_to_color(mask, 0);
+    hmasked_spritetcm(dest, sprite, mask, 0, 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            ASSERT_EQ(raw(32, 1, 1, 1), getpixel(dest, x, y)) << x << "," << y;
+    destroy_bitmap(dest);
+    destroy_bitmap(sprite);
+    destroy_bitmap(mask);
+}
+
 TEST(Hmaskblit, TwentyFourBitRowChangesOnlyItsOwnBytes)
 {
     BITMAP* dest = create_bitmap_ex(24, 4, 2);

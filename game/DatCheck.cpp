@@ -1,0 +1,220 @@
+#include "DatCheck.h"
+
+#include <allegro/internal/aintern.h>
+#include <stdint.h>
+
+// Nested datafiles deeper than this are refused; the game's files hold none.
+static const int MAX_NESTING = 16;
+
+// Object kinds the library loads with a loader this check does not follow.
+// Kinds it has no loader for are read as plain bytes, which is safe.
+static const int UNCHECKED_KINDS[] = {
+    DAT_MIDI, DAT_PATCH, DAT_BITMAP, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_XC_SPRITE, DAT_PALETTE,
+};
+
+static bool read_bytes(PACKFILE* f, unsigned char* out, int n)
+{
+    return pack_fread(out, n, f) == n;
+}
+
+static bool read32(PACKFILE* f, int32_t* value)
+{
+    unsigned char b[4];
+    if (!read_bytes(f, b, 4))
+        return false;
+    *value = (int32_t)(((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3]);
+    return true;
+}
+
+static bool read16(PACKFILE* f, int16_t* value)
+{
+    unsigned char b[2];
+    if (!read_bytes(f, b, 2))
+        return false;
+    *value = (int16_t)((b[0] << 8) | b[1]);
+    return true;
+}
+
+// Reads past n bytes; false when fewer are there.
+static bool skip(PACKFILE* f, int64_t n)
+{
+    unsigned char buf[4096];
+    while (n > 0)
+    {
+        int piece = n < (int64_t)sizeof(buf) ? (int)n : (int)sizeof(buf);
+        if (!read_bytes(f, buf, piece))
+            return false;
+        n -= piece;
+    }
+    return true;
+}
+
+static bool sample_whole(PACKFILE* f, int64_t size)
+{
+    int16_t bits;
+    int16_t freq;
+    int32_t length;
+    if (!read16(f, &bits) || !read16(f, &freq) || !read32(f, &length))
+        return false;
+    int channels = bits < 0 ? 2 : 1;
+    if (bits < 0)
+        bits = -bits;
+    if ((bits != 8 && bits != 16) || length < 0)
+        return false;
+    int64_t data = (int64_t)length * channels * (bits / 8);
+    return 8 + data <= size && skip(f, size - 8);
+}
+
+// One range of glyphs: 1 is a bit-packed mono range, 8 one byte per pixel.
+// The library keeps one glyph form for the whole font, so every range must
+// have the depth of the first.
+static bool font_range_whole(PACKFILE* f, int64_t* left, int* font_depth)
+{
+    unsigned char depth;
+    int32_t first;
+    int32_t last;
+    if (!read_bytes(f, &depth, 1) || !read32(f, &first) || !read32(f, &last))
+        return false;
+    *left -= 9;
+    if (*font_depth == 0)
+        *font_depth = depth;
+    if ((depth != 1 && depth != 8) || depth != *font_depth || first < 0 || last < first)
+        return false;
+    for (int64_t c = first; c <= last; c++)
+    {
+        int16_t w;
+        int16_t h;
+        if (!read16(f, &w) || !read16(f, &h) || w <= 0 || h <= 0)
+            return false;
+        int64_t bytes = depth == 1 ? (int64_t)((w + 7) / 8) * h : (int64_t)w * h;
+        *left -= 4 + bytes;
+        if (*left < 0 || !skip(f, bytes))
+            return false;
+    }
+    return true;
+}
+
+// Only the current font form (kind 0) is taken; the obsolete fixed forms are not.
+static bool font_whole(PACKFILE* f, int64_t size)
+{
+    int16_t kind;
+    int16_t ranges;
+    if (!read16(f, &kind) || !read16(f, &ranges))
+        return false;
+    int64_t left = size - 4;
+    if (kind != 0 || ranges <= 0 || left < 0)
+        return false;
+    int depth = 0;
+    for (int r = 0; r < ranges; r++)
+        if (!font_range_whole(f, &left, &depth))
+            return false;
+    return skip(f, left);
+}
+
+static bool objects_whole(PACKFILE* f, int32_t count, int depth);
+
+static bool body_whole(PACKFILE* chunk, int32_t kind, int64_t size, int depth)
+{
+    if (kind == DAT_SAMPLE)
+        return sample_whole(chunk, size);
+    if (kind == DAT_FONT)
+        return font_whole(chunk, size);
+    if (kind == DAT_FILE)
+    {
+        int32_t count;
+        return depth < MAX_NESTING && size >= 4 && read32(chunk, &count)
+            && objects_whole(chunk, count, depth + 1);
+    }
+    for (int i = 0; i < (int)(sizeof(UNCHECKED_KINDS) / sizeof(UNCHECKED_KINDS[0])); i++)
+        if (kind == UNCHECKED_KINDS[i])
+            return false;
+    return skip(chunk, size);
+}
+
+// The properties in front of an object, then its kind.
+static bool read_kind(PACKFILE* f, int32_t* kind)
+{
+    if (!read32(f, kind))
+        return false;
+    while (*kind == DAT_PROPERTY)
+    {
+        int32_t property;
+        int32_t size;
+        // A property of the terminator's kind would end the object's list early.
+        if (!read32(f, &property) || property == DAT_END || !read32(f, &size) || size < 0
+            || !skip(f, size))
+            return false;
+        if (!read32(f, kind))
+            return false;
+    }
+    return *kind != DAT_END;
+}
+
+static bool objects_whole(PACKFILE* f, int32_t count, int depth)
+{
+    if (count < 0)
+        return false;
+    for (int32_t i = 0; i < count; i++)
+    {
+        int32_t kind;
+        if (!read_kind(f, &kind))
+            return false;
+        // The chunk reader takes the two sizes; the unpacked one is the size
+        // the object's loader is given, and a packed object says so by a
+        // negative one, which the reader turns round.
+        PACKFILE* chunk = pack_fopen_chunk(f, FALSE);
+        if (chunk == NULL)
+            return false;
+        int64_t size = _packfile_datasize;
+        bool packed = (chunk->normal.flags & PACKFILE_FLAG_PACK) != 0;
+        bool whole = !packed && size >= 0 && body_whole(chunk, kind, size, depth);
+        pack_fclose_chunk(chunk);
+        if (!whole)
+            return false;
+    }
+    return true;
+}
+
+// Packed data is refused: the library unpacks a damaged packed stream from
+// memory it never filled, so what it reads need not be what this check read.
+static bool unpacked(const char* path)
+{
+    PACKFILE* raw = pack_fopen(path, F_READ);
+    if (raw == NULL)
+        return false;
+    int32_t magic;
+    bool plain = read32(raw, &magic) && magic == F_NOPACK_MAGIC;
+    pack_fclose(raw);
+    return plain;
+}
+
+bool DatafileIsWhole(const char* path)
+{
+    if (!unpacked(path))
+        return false;
+    PACKFILE* f = pack_fopen(path, F_READ_PACKED);
+    if (f == NULL)
+        return false;
+    int32_t magic;
+    int32_t count;
+    bool whole = read32(f, &magic) && magic == DAT_MAGIC && read32(f, &count)
+        && objects_whole(f, count, 0);
+    pack_fclose(f);
+    return whole;
+}
+
+DATAFILE* LoadWholeDatafile(const char* const* paths, int count, const char** found)
+{
+    *found = NULL;
+    for (int i = 0; i < count; i++)
+    {
+        if (!exists(paths[i]))
+            continue;
+        *found = paths[i];
+        DATAFILE* d = DatafileIsWhole(paths[i]) ? load_datafile(paths[i]) : NULL;
+        if (d == NULL)
+            allegro_message("Chybny soubor %s\n", paths[i]);
+        return d;
+    }
+    return NULL;
+}

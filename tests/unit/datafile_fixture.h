@@ -1,0 +1,59 @@
+#ifndef DATAFILE_FIXTURE_H
+#define DATAFILE_FIXTURE_H
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+typedef std::vector<uint8_t> Bytes;
+
+// One object of a datafile written by the tests: its kind, the bytes of its
+// body and, when not empty, a NAME property in front of it.
+struct DatObject
+{
+    int32_t kind;
+    Bytes body;
+    std::string name;
+};
+
+enum DatPacking { DAT_PLAIN, DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
+
+// A sample body claiming length samples of bits (negative: stereo), followed
+// by data bytes of sample data (by default as many as it claims).
+Bytes SampleBody(int bits = 8, int32_t length = 16, int data = -1);
+
+// A font body of the current form: a mono range 'A'..'B' of w x h glyphs and
+// a range of one 4 x 2 glyph 'C' of second_depth. The fields can be made to lie.
+struct FontShape
+{
+    int kind = 0;
+    int ranges = 2;
+    int depth = 1;
+    int32_t first = 'A';
+    int32_t last = 'B';
+    int w = 5;
+    int h = 3;
+    int second_depth = 1;
+};
+Bytes FontBody(const FontShape& shape = FontShape());
+
+// A nested datafile's body: count (by default the number of objects), then
+// the objects with unpacked chunk headers.
+Bytes NestedBody(const std::vector<DatObject>& objects, int32_t count = INT32_MIN);
+
+void WriteDatafile(const char* path, const std::vector<DatObject>& objects,
+                   DatPacking packing = DAT_PLAIN);
+
+// Nine (shot) or three (menu) short samples; two fonts.
+std::vector<DatObject> SampleObjects(int count);
+std::vector<DatObject> FontObjects(int count);
+
+Bytes ReadBytes(const char* path);
+void WriteBytes(const char* path, const Bytes& bytes);
+
+// A file cut to half its length; one with a byte turned so that its first
+// object claims far more than the file holds.
+void CutToHalf(const char* path);
+void FlipFirstObjectSize(const char* path);
+
+#endif
