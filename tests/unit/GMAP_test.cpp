@@ -1,7 +1,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +13,7 @@
 #include "GMAP.h"
 #include "GRUN.h"
 #include "Hload_JPG.h"
+#include "jpeg_fixture.h"
 
 namespace {
 
@@ -580,35 +580,6 @@ TEST(GMapDraw, ShowsGroundOrClassMapAroundCamera)
     DF_Y = saved_y;
 }
 
-// Writes a small grey JPEG with libjpeg.
-bool WriteJpeg(const char* name, int w, int h)
-{
-    FILE* f = fopen(name, "wb");
-    if (!f)
-        return false;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::string row(w * 3, (char)100);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW r = (JSAMPROW)&row[0];
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    fclose(f);
-    return true;
-}
-
 bool WriteMask(const char* name, int w, int h, int r, int g, int b)
 {
     BITMAP* mask = create_bitmap_ex(24, w, h);
@@ -646,7 +617,7 @@ protected:
 
 TEST_F(GMapLoad, LoadsPictureAndConvertsMask)
 {
-    ASSERT_TRUE(WriteJpeg("maps/map1.jpg", 160, 200));
+    ASSERT_TRUE(setup::write_jpeg("maps/map1.jpg", 160, 200, 3, setup::solid(160, 200, { 100, 100, 100 })));
     ASSERT_TRUE(WriteMask("maps/map1b.pcx", 160, 200, 0, 0, 255));
     GMap map;
     map.deadcount = 7;
@@ -667,7 +638,7 @@ TEST_F(GMapLoad, LoadsPictureAndConvertsMask)
 
 TEST_F(GMapLoad, NightDarkensGroundAndCleanCopy)
 {
-    ASSERT_TRUE(WriteJpeg("maps/map2.jpg", 100, 100));
+    ASSERT_TRUE(setup::write_jpeg("maps/map2.jpg", 100, 100, 3, setup::solid(100, 100, { 100, 100, 100 })));
     ASSERT_TRUE(WriteMask("maps/map2b.pcx", 100, 100, 255, 255, 255));
     GMap day, night;
     ASSERT_TRUE(day.LoadMap(2, 1));
@@ -684,7 +655,7 @@ TEST_F(GMapLoad, RefusesMissingFilesAndMapWithoutFreePoint)
 {
     GMap map;
     EXPECT_FALSE(map.LoadMap(3, 1));
-    ASSERT_TRUE(WriteJpeg("maps/map3.jpg", 100, 100));
+    ASSERT_TRUE(setup::write_jpeg("maps/map3.jpg", 100, 100, 3, setup::solid(100, 100, { 100, 100, 100 })));
     EXPECT_FALSE(map.LoadMap(3, 1));
     ASSERT_TRUE(WriteMask("maps/map3b.pcx", 100, 100, 0, 0, 0));
     EXPECT_FALSE(map.LoadMap(3, 1));

@@ -1,6 +1,5 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "Hload_JPG.h"
 #include "MenuSounds.h"
 #include "datafile_fixture.h"
+#include "jpeg_fixture.h"
 
 namespace {
 
@@ -243,26 +243,11 @@ TEST_F(MenuBackTest, MissingPictureFailsTheLoadAndLoadsNoSounds)
 // A small grey menu picture, so that loading gets as far as the sounds.
 void write_menu_picture(const char* path)
 {
-    FILE* f = fopen(path, "wb");
-    ASSERT_NE(nullptr, f);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = 8;
-    cinfo.image_height = 8;
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    JSAMPLE row[8] = { 0, 32, 64, 96, 128, 160, 192, 224 };
-    JSAMPROW rows[1] = { row };
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    fclose(f);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            pixels.push_back((unsigned char)(x * 32));
+    ASSERT_TRUE(setup::write_jpeg(path, 8, 8, 1, pixels));
 }
 
 // The menu sounds in a scratch working directory that holds the menu picture.
@@ -442,29 +427,7 @@ public:
         if (dir.empty() || chdir(dir.c_str()) != 0)
             return;
         system("mkdir -p gfx/other");
-        FILE* f = fopen("gfx/other/menu.jpg", "wb");
-        if (!f)
-            return;
-        const int w = 16, h = 16;
-        std::vector<unsigned char> grey(w * h * 3, 128);
-        jpeg_compress_struct cinfo;
-        jpeg_error_mgr jerr;
-        cinfo.err = jpeg_std_error(&jerr);
-        jpeg_create_compress(&cinfo);
-        jpeg_stdio_dest(&cinfo, f);
-        cinfo.image_width = w;
-        cinfo.image_height = h;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = &grey[cinfo.next_scanline * w * 3];
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        fclose(f);
+        setup::write_jpeg("gfx/other/menu.jpg", 16, 16, 3, setup::solid(16, 16, { 128, 128, 128 }));
     }
     ~ScratchMenuPicture()
     {

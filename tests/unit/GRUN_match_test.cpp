@@ -2,10 +2,12 @@
 #include "Entry.h"
 #include "HScreen.h"
 #include "Hload_JPG.h"
+#include "bitmap_fixture.h"
+#include "jpeg_fixture.h"
+#include "library_setup.h"
 #include "params.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,31 +23,9 @@
 
 namespace {
 
-std::string captured_messages(std::function<void()> action)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    action();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
-
-BITMAP* Solid(int w, int h, int colour)
-{
-    BITMAP* bmp = create_bitmap_ex(32, w, h);
-    clear_to_color(bmp, colour);
-    return bmp;
-}
-
-void FreeArray(BITMAP** array, int count)
-{
-    for (int i = 0; i < count; i++)
-    {
-        if (array[i])
-            destroy_bitmap(array[i]);
-        array[i] = NULL;
-    }
-}
+using setup::captured_messages;
+using setup::FreeArray;
+using setup::Solid;
 
 // The key buffer as the game sees it through keypressed() and readkey(),
 // filled by the test; each keypressed() call is reported to watch first.
@@ -134,28 +114,7 @@ struct WorkDir
 void WriteMap1(int w, int h)
 {
     mkdir("maps", 0755);
-    FILE* f = fopen("maps/map1.jpg", "wb");
-    ASSERT_NE(nullptr, f);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::string row(w * 3, (char)90);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW r = (JSAMPROW)&row[0];
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    fclose(f);
+    ASSERT_TRUE(setup::write_jpeg("maps/map1.jpg", w, h, 3, setup::solid(w, h, { 90, 90, 90 })));
 
     BITMAP* mask = create_bitmap_ex(24, w, h);
     clear_to_color(mask, makecol24(100, 100, 100));

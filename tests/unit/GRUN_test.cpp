@@ -5,6 +5,7 @@
 #include "HGFX.h"
 #include "params.h"
 #include "datafile_fixture.h"
+#include "library_setup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -21,14 +22,7 @@ namespace {
 
 const int MAP_SIZE = 128;   // GetFreePos needs more than 80 pixels each way
 
-std::string captured_messages(std::function<void()> run)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    run();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
+using setup::captured_messages;
 
 // A match controller on the heap with an open 128x128 map of class 0.
 struct RunFixture

@@ -8,6 +8,7 @@
 #include "GSOLDIER.h"
 #include "GSTRELA.h"
 #include "Entry.h"
+#include "bitmap_fixture.h"
 #include "params.h"
 
 namespace {
@@ -1243,24 +1244,7 @@ TEST_F(SoldierDrawTest, MuzzleFlashOnlyWithFlashesOrLights)
     EXPECT_NE(getpixel(pic, mx, my), orange);
 }
 
-// Mean position of the pixels of one colour; false when there are none.
-static bool colour_centre(BITMAP* bmp, int colour, double* cx, double* cy)
-{
-    double sx = 0, sy = 0;
-    int n = 0;
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            if (getpixel(bmp, x, y) == colour) {
-                sx += x + 0.5;
-                sy += y + 0.5;
-                n++;
-            }
-    if (n == 0)
-        return false;
-    *cx = sx / n;
-    *cy = sy / n;
-    return true;
-}
+using setup::Centroid;
 
 // Only the flash and its light in a 128x128 picture, the soldier at its centre.
 class MuzzleFlashTest : public SoldierDrawTest
@@ -1334,10 +1318,10 @@ TEST_F(MuzzleFlashTest, FlashSitsAtTheMuzzleOfTheHeading)
         Aim(c.weapon, c.angle);
         s.Draw(big, 500, 700, false, true);
         double cx, cy;
-        ASSERT_TRUE(colour_centre(big, black, &cx, &cy));
+        ASSERT_TRUE(Centroid(big, black, 0, 0, &cx, &cy));
         EXPECT_NEAR(cx, c.mx, 0.75);
         EXPECT_NEAR(cy, c.my, 0.75);
-        EXPECT_FALSE(colour_centre(big, white, &cx, &cy));
+        EXPECT_FALSE(Centroid(big, white, 0, 0, &cx, &cy));
     }
 }
 
@@ -1356,8 +1340,8 @@ TEST_F(MuzzleFlashTest, NightLightsTheFlashAtTheMuzzle)
         Aim(0, 3.14);
         s.Draw(big, 500, 700, c.lights, c.flashes);
         double cx, cy;
-        EXPECT_EQ(c.flash, colour_centre(big, black, &cx, &cy));
-        EXPECT_EQ(c.lit, colour_centre(big, white, &cx, &cy));
+        EXPECT_EQ(c.flash, Centroid(big, black, 0, 0, &cx, &cy));
+        EXPECT_EQ(c.lit, Centroid(big, white, 0, 0, &cx, &cy));
         if (!c.lit)
             continue;
         // The light's 21x21 square around the flash, and nothing beyond it.

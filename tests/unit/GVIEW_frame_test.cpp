@@ -11,26 +11,13 @@
 #include "GRUN.h"
 #include "GVIEW.h"
 #include "HScreen.h"
+#include "bitmap_fixture.h"
 #include "params.h"
 
 namespace {
 
-BITMAP* Solid(int w, int h, int colour)
-{
-    BITMAP* bmp = create_bitmap_ex(32, w, h);
-    clear_to_color(bmp, colour);
-    return bmp;
-}
-
-void FreeArray(BITMAP** array, int count)
-{
-    for (int i = 0; i < count; i++)
-    {
-        if (array[i])
-            destroy_bitmap(array[i]);
-        array[i] = NULL;
-    }
-}
+using setup::FreeArray;
+using setup::Solid;
 
 // A font twice the size of the library's own, so that numbers printed in it
 // cannot be mistaken for numbers printed in the default font.

@@ -1,9 +1,9 @@
 #include "Hload_JPG.h"
 #include "HScreen.h"
+#include "jpeg_fixture.h"
 #include "library_setup.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,40 +11,8 @@
 
 namespace {
 
-// Pixels are given as grey levels (1 component) or red, green, blue (3).
-void write_jpeg(const std::string& path, int w, int h, int components, const std::vector<unsigned char>& pixels)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = (JSAMPROW)&pixels[cinfo.next_scanline * w * components];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    fclose(f);
-}
-
-std::vector<unsigned char> solid(int w, int h, std::initializer_list<unsigned char> colour)
-{
-    std::vector<unsigned char> v;
-    for (int i = 0; i < w * h; i++)
-        v.insert(v.end(), colour);
-    return v;
-}
-
+using setup::solid;
+using setup::write_jpeg;
 using setup::MemoryScreen;
 
 class JpegReader : public ::testing::Test

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "Entry.h"
+#include "bitmap_fixture.h"
 #include "GMAP.h"
 #include "GRUN.h"
 #include "GSOLDIER.h"
@@ -33,24 +34,7 @@ BITMAP* MarkedSprite(int n)
     return bmp;
 }
 
-// Mean of the pixel centres holding colour, relative to (ox, oy).
-bool Centroid(BITMAP* bmp, int colour, double ox, double oy, double* mx, double* my)
-{
-    double sx = 0, sy = 0;
-    int n = 0;
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            if (getpixel(bmp, x, y) == colour) {
-                sx += x + 0.5;
-                sy += y + 0.5;
-                n++;
-            }
-    if (n == 0)
-        return false;
-    *mx = sx / n - ox;
-    *my = sy / n - oy;
-    return true;
-}
+using setup::Centroid;
 
 // Where a point (px, py) of a picture, relative to its centre, lands after a
 // counter-clockwise turn by dir 256ths on a screen whose y grows downwards.
