@@ -18,6 +18,7 @@
 #include "MenuSounds.h"
 #include "datafile_fixture.h"
 #include "jpeg_fixture.h"
+#include "library_setup.h"
 
 namespace {
 
@@ -421,26 +422,14 @@ class ScratchMenuPicture
 public:
     ScratchMenuPicture()
     {
-        char tmpl[] = "/tmp/tarvo_menuback_XXXXXX";
-        dir = mkdtemp(tmpl) ? tmpl : "";
-        saved_cwd = getcwd(NULL, 0);
-        if (dir.empty() || chdir(dir.c_str()) != 0)
+        if (dir.path.empty())
             return;
         system("mkdir -p gfx/other");
         setup::write_jpeg("gfx/other/menu.jpg", 16, 16, 3, setup::solid(16, 16, { 128, 128, 128 }));
     }
-    ~ScratchMenuPicture()
-    {
-        if (saved_cwd && chdir(saved_cwd) != 0)
-            perror("chdir");
-        free(saved_cwd);
-        if (!dir.empty())
-            system(("rm -rf '" + dir + "'").c_str());
-    }
 
 private:
-    std::string dir;
-    char* saved_cwd = NULL;
+    setup::ScratchDir dir;
 };
 
 // The screen manager's state of a mode in the given depth, without a display:

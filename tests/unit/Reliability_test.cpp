@@ -22,49 +22,13 @@
 #include "GSShoots.h"
 #include "HScreen.h"
 #include "Hload_JPG.h"
+#include "library_setup.h"
 
 namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-// A fresh directory that is the working directory and HOME while it lives.
-class ScratchDir
-{
-public:
-    ScratchDir()
-    {
-        char tmpl[] = "/tmp/tarvo_reliability_XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "";
-        oldcwd = getcwd(NULL, 0);
-        const char* home = getenv("HOME");
-        hadhome = home != NULL;
-        if (hadhome)
-            oldhome = home;
-        if (!path.empty() && chdir(path.c_str()) == 0)
-            setenv("HOME", path.c_str(), 1);
-    }
-    ~ScratchDir()
-    {
-        if (oldcwd)
-        {
-            if (chdir(oldcwd) != 0)
-                perror("chdir");
-            free(oldcwd);
-        }
-        if (hadhome)
-            setenv("HOME", oldhome.c_str(), 1);
-        else
-            unsetenv("HOME");
-        if (!path.empty())
-            system(("rm -rf '" + path + "'").c_str());
-    }
-    std::string path;
-
-private:
-    char* oldcwd;
-    bool hadhome;
-    std::string oldhome;
-};
+using setup::ScratchDir;
 
 void make_parents(const std::string& path)
 {

@@ -8,7 +8,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -162,6 +164,45 @@ inline std::string captured_messages(std::function<void()> run)
     fflush(stdout);
     return ::testing::internal::GetCapturedStdout();
 }
+
+// A fresh directory that is the working directory and HOME while it lives.
+class ScratchDir
+{
+public:
+    ScratchDir()
+    {
+        char tmpl[] = "/tmp/tarvo_scratch_XXXXXX";
+        path = mkdtemp(tmpl) ? tmpl : "";
+        oldcwd = getcwd(NULL, 0);
+        const char* home = getenv("HOME");
+        hadhome = home != NULL;
+        if (hadhome)
+            oldhome = home;
+        if (!path.empty() && chdir(path.c_str()) == 0)
+            setenv("HOME", path.c_str(), 1);
+    }
+    ~ScratchDir()
+    {
+        if (oldcwd)
+        {
+            if (chdir(oldcwd) != 0)
+                perror("chdir");
+            free(oldcwd);
+        }
+        if (hadhome)
+            setenv("HOME", oldhome.c_str(), 1);
+        else
+            unsetenv("HOME");
+        if (!path.empty())
+            system(("rm -rf '" + path + "'").c_str());
+    }
+    std::string path;
+
+private:
+    char* oldcwd;
+    bool hadhome;
+    std::string oldhome;
+};
 
 } // namespace setup
 
