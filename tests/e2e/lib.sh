@@ -303,26 +303,54 @@ e2e_expect_settings_lines() {
     [ "$lines" = "$1" ] || e2e_fail "settings file has $lines lines, expected $1"
 }
 
+# From the main menu just started: the demo a moment, ended by a key, then
+# EXIT and the credits cut short.
+e2e_watch_demo_and_exit() {
+    sleep 2
+    e2e_key Down Return
+    sleep 3
+    e2e_key Down
+    sleep 2
+    e2e_key Down Down Return
+    sleep 1
+    e2e_key space
+}
+
+# From SETTING in the main menu: EXIT, the credits cut short, and the game
+# ends cleanly.
+e2e_exit_from_setting() {
+    e2e_key Down Return
+    sleep 1
+    e2e_key space
+    e2e_wait_exit 30
+    e2e_expect_status 0
+    e2e_expect_no_message
+}
+
+# The header of a wav of 100 samples of 8-bit mono at 11025 Hz.
+wav8_header() {
+    printf 'RIFF\210\000\000\000WAVEfmt \020\000\000\000\001\000\001\000'
+    printf '\021\053\000\000\021\053\000\000\001\000\010\000data\144\000\000\000'
+}
+
+# square_wav OUT: a tenth of a second of 8-bit mono square wave.
+square_wav() {
+    {
+        wav8_header
+        for _ in 1 2 3 4 5; do printf '\310\310\310\310\310\310\310\310\310\310\070\070\070\070\070\070\070\070\070\070'; done
+    } >"$1"
+}
+
 # Spread (largest minus smallest sample) of the wav the sound output wrote,
 # 0..65535: silence is one constant level, whatever the sample format.
 wav_spread() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-pos = data.find(b"data")
-fmt = data.find(b"fmt ")
-if pos < 0 or fmt < 0:
-    print(0)
-    sys.exit()
-bits = struct.unpack_from("<H", data, fmt + 22)[0]
-body = data[pos + 8:]
-if bits == 8:
-    values = [b * 256 for b in body]
-else:
-    body = body[: len(body) // 2 * 2]
-    values = struct.unpack("<%dh" % (len(body) // 2), body)
-print(max(values) - min(values) if values else 0)
-PY
+    python3 "$(dirname "${BASH_SOURCE[0]}")/wav.py" spread "$1"
+}
+
+# Separate stretches of sound in the wav: runs of frames away from the
+# silent level, apart when at least 50 ms of silence lies between them.
+wav_bursts() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/wav.py" bursts "$1"
 }
 
 # Walks the menus (into the single-player menu and back, the credits cut
@@ -335,12 +363,7 @@ menu_sound_spread() {
     sleep 0.5
     e2e_key Up Return
     sleep 0.5
-    e2e_key Down Return
-    sleep 1
-    e2e_key space
-    e2e_wait_exit 30
-    e2e_expect_status 0
-    e2e_expect_no_message
+    e2e_exit_from_setting
     [ -s "$E2E_WAV" ] || e2e_skip "no sound output was written (no sound device)"
     MENU_SPREAD="$(wav_spread "$E2E_WAV")"
 }

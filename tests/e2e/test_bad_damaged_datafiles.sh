@@ -64,14 +64,7 @@ for row in "${cases[@]}"; do
     : >"$E2E_MESSAGES"
     e2e_start
     if [ "$follows" = plays ]; then
-        sleep 2
-        e2e_key Down Return
-        sleep 3
-        e2e_key Down
-        sleep 2
-        e2e_key Down Down Return
-        sleep 1
-        e2e_key space
+        e2e_watch_demo_and_exit
     fi
     e2e_wait_exit 30
     e2e_expect_status 0

@@ -11,12 +11,7 @@ command -v dat >/dev/null || e2e_skip "no dat tool"
 
 wavs="$E2E_DIR/wavs"
 mkdir -p "$wavs"
-# A tenth of a second of 8-bit mono square wave.
-{
-    printf 'RIFF\210\000\000\000WAVEfmt \020\000\000\000\001\000\001\000'
-    printf '\021\053\000\000\021\053\000\000\001\000\010\000data\144\000\000\000'
-    for _ in 1 2 3 4 5; do printf '\310\310\310\310\310\310\310\310\310\310\070\070\070\070\070\070\070\070\070\070'; done
-} >"$wavs/square.wav"
+square_wav "$wavs/square.wav"
 
 make_dat() {    # make_dat OUT TYPE...
     local out="$1" i=0 t
@@ -51,14 +46,7 @@ for row in "${cases[@]}"; do
     : >"$E2E_MESSAGES"
     e2e_start
     if [ -z "$message" ]; then
-        sleep 2
-        e2e_key Down Return
-        sleep 3
-        e2e_key Down
-        sleep 2
-        e2e_key Down Down Return
-        sleep 1
-        e2e_key space
+        e2e_watch_demo_and_exit
     fi
     e2e_wait_exit 30
     e2e_expect_status "$status"

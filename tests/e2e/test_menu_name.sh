@@ -22,12 +22,7 @@ e2e_key Down Right
 e2e_shot changed
 e2e_key Down Return
 sleep 0.5
-e2e_key Down Return
-sleep 1
-e2e_key space
-e2e_wait_exit 30
-e2e_expect_status 0
-e2e_expect_no_message
+e2e_exit_from_setting
 e2e_expect_settings_lines 20
 last="$(tail -n 1 "$E2E_SETTINGS")"
 [ "$last" = " 1 PEPA9. 4 10 1 1 2 0 0" ] || e2e_fail "game line is '$last'"

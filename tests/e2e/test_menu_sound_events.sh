@@ -28,17 +28,10 @@ command -v dat >/dev/null || e2e_skip "no dat tool"
 
 wavs="$E2E_DIR/wavs"
 mkdir -p "$wavs"
-# 100 samples of 8-bit mono at 11025 Hz: a square wave, and silence.
-wav_header() {
-    printf 'RIFF\210\000\000\000WAVEfmt \020\000\000\000\001\000\001\000'
-    printf '\021\053\000\000\021\053\000\000\001\000\010\000data\144\000\000\000'
-}
+# A square wave, and as long a silence.
+square_wav "$wavs/loud.wav"
 {
-    wav_header
-    for _ in 1 2 3 4 5; do printf '\310\310\310\310\310\310\310\310\310\310\070\070\070\070\070\070\070\070\070\070'; done
-} >"$wavs/loud.wav"
-{
-    wav_header
+    wav8_header
     for _ in 1 2 3 4 5; do printf '\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200\200'; done
 } >"$wavs/quiet.wav"
 
@@ -54,48 +47,6 @@ menu_bank() {
         fi
         dat -a -t SAMP -n0 -c0 "$out" "$wavs/o$i.wav" >/dev/null
     done
-}
-
-# Separate stretches of sound in the wav: runs of frames away from the
-# silent level, apart when at least 50 ms of silence lies between them.
-wav_bursts() {
-    python3 - "$1" <<'PY'
-import struct, sys
-from collections import Counter
-data = open(sys.argv[1], "rb").read()
-fmt = data.find(b"fmt ")
-pos = data.find(b"data")
-if fmt < 0 or pos < 0:
-    print(0)
-    sys.exit()
-channels, rate = struct.unpack_from("<HI", data, fmt + 10)
-bits = struct.unpack_from("<H", data, fmt + 22)[0]
-body = data[pos + 8:]
-if bits == 8:
-    values = [b * 256 for b in body]
-else:
-    body = body[: len(body) // 2 * 2]
-    values = struct.unpack("<%dh" % (len(body) // 2), body)
-if not values:
-    print(0)
-    sys.exit()
-silent = Counter(values).most_common(1)[0][0]
-gap = rate // 20
-bursts = 0
-starts = []
-quiet = gap
-for i in range(0, len(values) - channels + 1, channels):
-    loud = any(abs(values[i + c] - silent) > 300 for c in range(channels))
-    if loud:
-        if quiet >= gap:
-            bursts += 1
-            starts.append("%.2f" % (i / channels / rate))
-        quiet = 0
-    else:
-        quiet += 1
-sys.stderr.write("bursts start at (s of sound): %s\n" % " ".join(starts))
-print(bursts)
-PY
 }
 
 walk() {
@@ -117,12 +68,7 @@ walk() {
     sleep 0.5
     e2e_key Up Return
     sleep 0.5
-    e2e_key Down Return
-    sleep 1
-    e2e_key space
-    e2e_wait_exit 30
-    e2e_expect_status 0
-    e2e_expect_no_message
+    e2e_exit_from_setting
 }
 
 hold_key() {
