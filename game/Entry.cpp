@@ -1,11 +1,17 @@
 #include "Entry.h"
 
 #include <cmath>
+#include <errno.h>
+#include <limits.h>
 #include <locale.h>
+#include <pthread.h>
 #include <semaphore.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "GRUN.h"
 #include "GSOLDIER.h"
@@ -39,6 +45,7 @@ static const char* const INI_BLOCK6_READ =
     " game setting\n %d %59s %d %d %d %d %d %d %d\n";
 
 static const int INI_PATH_LEN = 256;
+static const int MAX_LINK_HOPS = 40;      // as the kernel allows
 static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
 static const int GAMESPEED_MAX = 1000;
 static const int AICOUNT_MAX = MAX_SOLDIERS - 1;
@@ -70,17 +77,77 @@ void timer_procedure()
         sem_post(&frame_end.posted);
 }
 
+// Ctrl+C, termination and hang-up. The library's own handler shuts it down on
+// whichever thread the signal reaches, while the main thread may be drawing or
+// waiting for the retrace with the screen held; this one only notes the signal
+// and wakes the frame wait, and the main thread leaves at its next wait.
+static const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP };
+static const int LEAVE_SIGNAL_COUNT = sizeof(LEAVE_SIGNALS) / sizeof(LEAVE_SIGNALS[0]);
+static bool leave_signal_ignored[LEAVE_SIGNAL_COUNT];
+static volatile sig_atomic_t leave_signal = 0;
+
+static void on_leave_signal(int sig)
+{
+    int saved = errno;
+    leave_signal = sig;
+    sem_post(&frame_end.posted);
+    errno = saved;
+}
+
+void note_inherited_signals()
+{
+    for (int i = 0; i < LEAVE_SIGNAL_COUNT; i++)
+    {
+        struct sigaction old;
+        leave_signal_ignored[i] = sigaction(LEAVE_SIGNALS[i], NULL, &old) == 0
+            && old.sa_handler == SIG_IGN;
+    }
+}
+
+void install_leave_signals()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < LEAVE_SIGNAL_COUNT; i++)
+    {
+        // A signal the game was started to ignore (nohup, a background job)
+        // stays ignored.
+        action.sa_handler = leave_signal_ignored[i] ? SIG_IGN : on_leave_signal;
+        sigaction(LEAVE_SIGNALS[i], &action, NULL);
+    }
+}
+
+void leave_if_signalled()
+{
+    int sig = leave_signal;
+    if (sig == 0)
+        return;
+    allegro_exit();
+    // Ended by the signal itself, so that the shell sees what ended the game.
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, NULL);
+    raise(sig);
+    _exit(128 + sig);
+}
+
 // A late frame finds tmr at 0 and returns without taking the post its end
 // left behind; the next wait then takes that one and sleeps again, since
 // only tmr at 0 ends a frame.
 void wait_frame()
 {
-    while (tmr.load() > 0)
+    while (tmr.load() > 0 && leave_signal == 0)
         sem_wait(&frame_end.posted);
+    leave_if_signalled();
 }
 
 void draw_loading()
 {
+    leave_if_signalled();
     if (b_loading == NULL)
         return;
     BITMAP* visible = hscreen.GetVisible();
@@ -235,6 +302,102 @@ int load_inifile(GRun* run)
     return 1;
 }
 
+// Follows ~/.tarvo through symbolic links to the file they name, existing or
+// not, so that replacing that file keeps the links.
+static bool follow_links(const char* path, char* out, size_t size)
+{
+    if (snprintf(out, size, "%s", path) >= (int)size)
+        return false;
+    for (int i = 0; i < MAX_LINK_HOPS; i++)
+    {
+        struct stat st;
+        if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        char link[PATH_MAX];
+        ssize_t n = readlink(out, link, sizeof(link) - 1);
+        if (n < 0)
+            return false;
+        link[n] = '\0';
+        char next[PATH_MAX];
+        const char* slash = strrchr(out, '/');
+        int len;
+        if (link[0] == '/' || slash == NULL)
+            len = snprintf(next, sizeof(next), "%s", link);
+        else
+            len = snprintf(next, sizeof(next), "%.*s/%s", (int)(slash - out), out, link);
+        if (len < 0 || len >= (int)sizeof(next) || snprintf(out, size, "%s", next) >= (int)size)
+            return false;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The mode the file had, or the one fopen would give a new file.
+static mode_t settings_mode(const char* target)
+{
+    struct stat st;
+    if (stat(target, &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+static bool write_blocks(FILE* f)
+{
+    locale_t previous = uselocale(c_numbers());
+    bool written =
+        fprintf(f, INI_BLOCK1, ini.bpp, ini.flipmode, ini.resolution, ini.antialias) >= 0
+        && fprintf(f, INI_BLOCK2, ini.effects, ini.screeneffects, ini.menueffects, ini.menufading) >= 0
+        && fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume) >= 0
+        && fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen) >= 0
+        && fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps) >= 0
+        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
+                   ini.aicount, ini.autorun, ini.director, ini.daynight,
+                   ini.levelmin, ini.levelmax) >= 0;
+    uselocale(previous);
+    return written;
+}
+
+// The new contents go to a file beside the old one and replace it only once
+// they are all on disk: a full disk or a quota leaves the old file as it was.
+static bool replace_settings(const char* target)
+{
+    char temp[PATH_MAX];
+    if (snprintf(temp, sizeof(temp), "%s.XXXXXX", target) >= (int)sizeof(temp))
+    {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    mode_t mode = settings_mode(target);
+    int fd = mkstemp(temp);
+    if (fd < 0)
+        return false;
+    FILE* f = fdopen(fd, "w");
+    if (f == NULL)
+    {
+        int cause = errno;
+        close(fd);
+        unlink(temp);
+        errno = cause;
+        return false;
+    }
+    bool done = fchmod(fd, mode) == 0 && write_blocks(f) && fflush(f) == 0 && fsync(fd) == 0;
+    int cause = errno;
+    if (fclose(f) != 0 && done)
+    {
+        done = false;
+        cause = errno;
+    }
+    if (done && rename(temp, target) == 0)
+        return true;
+    if (done)
+        cause = errno;
+    unlink(temp);
+    errno = cause != 0 ? cause : EIO;
+    return false;
+}
+
 void save_inifile(GRun* run)
 {
     const GSoldier& player = run->soldiers[0];
@@ -245,21 +408,13 @@ void save_inifile(GRun* run)
     ini.killme = run->killme;
 
     char path[INI_PATH_LEN];
-    FILE* f = ini_path(path) ? fopen(path, "wt") : NULL;
-    if (f == NULL)
+    if (!ini_path(path))
     {
         allegro_message("Unable to open ini file for write!!");
         return;
     }
-    locale_t previous = uselocale(c_numbers());
-    fprintf(f, INI_BLOCK1, ini.bpp, ini.flipmode, ini.resolution, ini.antialias);
-    fprintf(f, INI_BLOCK2, ini.effects, ini.screeneffects, ini.menueffects, ini.menufading);
-    fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume);
-    fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen);
-    fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps);
-    fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
-            ini.aicount, ini.autorun, ini.director, ini.daynight,
-            ini.levelmin, ini.levelmax);
-    uselocale(previous);
-    fclose(f);
+    char target[PATH_MAX];
+    errno = 0;
+    if (!follow_links(path, target, sizeof(target)) || !replace_settings(target))
+        allegro_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
 }

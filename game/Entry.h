@@ -52,6 +52,14 @@ void timer_procedure();
 // Sleeps until timer_procedure has counted tmr down to 0; returns at once when
 // it is 0 already.
 void wait_frame();
+// Ctrl+C, termination and hang-up end the game from the main thread.
+// note_inherited_signals runs before the library starts, install_leave_signals
+// after it has put its own handlers in place; leave_if_signalled ends the
+// process by the signal that came, if one did, and is called wherever the
+// main thread waits (the frame wait among them).
+void note_inherited_signals();
+void install_leave_signals();
+void leave_if_signalled();
 void draw_loading();
 int load_inifile(GRun* run);
 void save_inifile(GRun* run);

@@ -549,6 +549,7 @@ void GRun::Pause()
     while (!key[KEY_ENTER]) {
         UpdateInput();
         rest(100);
+        leave_if_signalled();
     }
 }
 

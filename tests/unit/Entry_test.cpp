@@ -10,7 +10,13 @@
 #include <string.h>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
 #include <vector>
 
 #include "Entry.h"
@@ -129,10 +135,12 @@ protected:
         fclose(f);
     }
 
-    std::string ReadFile()
+    std::string ReadFile() { return ReadFile(path); }
+
+    std::string ReadFile(const std::string& name)
     {
         std::string text;
-        FILE* f = fopen(path.c_str(), "r");
+        FILE* f = fopen(name.c_str(), "r");
         if (f == NULL)
             return "<missing>";
         int c;
@@ -746,6 +754,242 @@ TEST(EntryTest, LoadingPictureSitsInTheBottomRightCorner)
     destroy_bitmap(picture);
     destroy_bitmap(page2);
     destroy_bitmap(page1);
+}
+
+// Names in a directory, "." and ".." left out.
+std::vector<std::string> DirectoryNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == NULL)
+        return names;
+    while (struct dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            names.push_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+// Every write to a regular file fails while it is in force, as on a full
+// disk or a spent quota (the signal a write past the limit sends is ignored).
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+    }
+
+private:
+    struct rlimit saved;
+    sighandler_t old_handler;
+};
+
+// What a call prints on standard output, read through a pipe: the usual
+// capture goes through a file, which a full disk would refuse too.
+std::string PipedStdout(std::function<void()> call)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return "<no pipe>";
+    fflush(stdout);
+    int saved = dup(1);
+    dup2(ends[1], 1);
+    close(ends[1]);
+    call();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    char buf[4096];
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(ends[0], buf, sizeof(buf))) > 0)
+        text.append(buf, n);
+    close(ends[0]);
+    return text;
+}
+
+TEST_F(SettingsTest, FailedWriteLeavesTheOldFileAndSaysSo)
+{
+    FileValues v;
+    v.name = "Pepa";
+    v.aicount = 7;
+    const std::string old_text = FileText(v);
+    WriteFile(old_text);
+    Load();
+    std::string shown = PipedStdout([this] {
+        FullDisk full;
+        save_inifile(run.get());
+    });
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("File too large")) << shown;
+    EXPECT_EQ(old_text, ReadFile());
+    EXPECT_EQ(std::vector<std::string>{ ".tarvo" }, DirectoryNames(dir)) << "a temporary file was left";
+
+    // With room again the same save goes through.
+    save_inifile(run.get());
+    EXPECT_EQ(old_text, ReadFile());
+}
+
+TEST_F(SettingsTest, FailedWriteOfANewFileLeavesNothing)
+{
+    Load();
+    PipedStdout([this] {
+        FullDisk full;
+        save_inifile(run.get());
+    });
+    EXPECT_EQ(std::vector<std::string>{}, DirectoryNames(dir));
+}
+
+// ~/.tarvo as a link: the file it leads to is written and the link is kept.
+TEST_F(SettingsTest, LinkedSettingsFileIsWrittenThroughTheLink)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;     // where ~/.tarvo points; @ stands for the test's HOME
+        const char* written;  // the file that must hold the settings, under HOME
+        const char* second;   // a further link, or NULL: second[0] links to second[1]
+        const char* second_to;
+    };
+    const Case cases[] = {
+        { "absolute link to a file", "@/real/settings", "real/settings", NULL, NULL },
+        { "relative link to a file", "real/settings", "real/settings", NULL, NULL },
+        { "link to a file not there yet", "real/new", "real/new", NULL, NULL },
+        { "link to a link", "real/hop", "real/settings", "real/hop", "settings" },
+    };
+    Load();  // no file yet: the defaults are what every case writes
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, system(("rm -rf '" + dir + "/real' && mkdir '" + dir + "/real'"
+                             " && echo old >'" + dir + "/real/settings'").c_str()));
+        std::string to = c.link;
+        if (to[0] == '@')
+            to = dir + to.substr(1);
+        ASSERT_EQ(0, symlink(to.c_str(), path.c_str()));
+        if (c.second != NULL)
+        {
+            ASSERT_EQ(0, symlink(c.second_to, (dir + "/" + c.second).c_str()));
+        }
+
+        save_inifile(run.get());
+
+        struct stat st;
+        ASSERT_EQ(0, lstat(path.c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+        if (c.second != NULL)
+        {
+            ASSERT_EQ(0, lstat((dir + "/" + c.second).c_str(), &st));
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the second link was replaced";
+        }
+        EXPECT_EQ(DEFAULT_FILE, ReadFile(dir + "/" + c.written));
+        EXPECT_EQ(DEFAULT_FILE, ReadFile());
+        unlink(path.c_str());
+    }
+}
+
+// An existing file keeps its mode; a new one gets what fopen would give it.
+TEST_F(SettingsTest, WrittenFileKeepsItsModeOrFollowsTheUmask)
+{
+    struct Case
+    {
+        bool existing;
+        mode_t mode_or_umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        { true, 0640, 0640 },
+        { true, 0604, 0604 },
+        { false, 022, 0644 },
+        { false, 077, 0600 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.existing ? "existing, mode " : "new, umask ")
+                                        << std::oct << c.mode_or_umask);
+        unlink(path.c_str());
+        Load();
+        if (c.existing)
+        {
+            WriteFile("old\n");
+            ASSERT_EQ(0, chmod(path.c_str(), c.mode_or_umask));
+        }
+        mode_t saved = umask(c.existing ? 022 : c.mode_or_umask);
+        save_inifile(run.get());
+        umask(saved);
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(c.expected, st.st_mode & 07777) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(std::string(DEFAULT_FILE).size(), (size_t)st.st_size);
+    }
+}
+
+// Stands for the game library's emergency handler, which the game's must
+// replace.
+void LibraryHandler(int)
+{
+    _exit(99);
+}
+
+// The handler only notes the signal and wakes the frame wait, which then ends
+// the process by that signal: no timer runs here, so without the wake-up the
+// wait would sleep for ever (the alarm ends such a run as a failure).
+void WaitFrameWhileSignalled(int sig)
+{
+    alarm(5);
+    note_inherited_signals();
+    signal(sig, LibraryHandler);
+    install_leave_signals();
+    tmr = 5;
+    std::thread([sig] {
+        usleep(50000);
+        kill(getpid(), sig);
+    }).detach();
+    wait_frame();
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, FrameWaitEndsTheGameByTheSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    {
+        EXPECT_EXIT(WaitFrameWhileSignalled(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
+    }
+}
+
+// Started with a signal ignored (nohup, a background job), the game keeps
+// ignoring it.
+void WaitFrameWithIgnoredSignal(int sig)
+{
+    signal(sig, SIG_IGN);
+    note_inherited_signals();
+    signal(sig, LibraryHandler);
+    install_leave_signals();
+    raise(sig);
+    tmr = 0;
+    wait_frame();
+    _exit(7);
+}
+
+TEST(LeaveSignalsTest, SignalIgnoredAtStartStaysIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    {
+        EXPECT_EXIT(WaitFrameWithIgnoredSignal(sig), testing::ExitedWithCode(7), "") << strsignal(sig);
+    }
 }
 
 }  // namespace
