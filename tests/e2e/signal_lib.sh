@@ -34,7 +34,7 @@ signal_reach() {
     e2e_running || e2e_fail "the game ended before the signal ($1)"
 }
 
-# Sends the signal and waits for the end; sets SIGNAL_STATUS.
+# Sends the signal and waits for the end; sets SIGNAL_STATUS and SIGNAL_TENTHS.
 signal_send_and_wait() {
     local name="$1" tenths=0
     kill -s "$name" "$E2E_PID"
@@ -48,6 +48,7 @@ signal_send_and_wait() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
+    SIGNAL_TENTHS=$tenths
     SIGNAL_STATUS=0
     wait "$E2E_PID" || SIGNAL_STATUS=$?
     E2E_PID=""
@@ -73,7 +74,7 @@ signal_cases() {
             [ -z "$(find "$E2E_WORK" "$HOME" -maxdepth 1 -name 'core*' -print -quit)" ] ||
                 e2e_fail "SIG$name in the $state (run $run): a core was left"
             e2e_expect_no_message
-            e2e_log "SIG$name in the $state, run $run: status $SIGNAL_STATUS"
+            e2e_log "SIG$name in the $state, run $run: status $SIGNAL_STATUS within $SIGNAL_TENTHS/10 s"
         done
     done
 }
