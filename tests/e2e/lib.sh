@@ -316,6 +316,16 @@ e2e_watch_demo_and_exit() {
     e2e_key space
 }
 
+# From the main menu just started (SINGLE PLAYER chosen): EXIT, one row up,
+# the credits cut short; waits for the end and sets E2E_STATUS.
+e2e_exit_from_start() {
+    sleep 2
+    e2e_key Up Return
+    sleep 1
+    e2e_key space
+    e2e_wait_exit 30
+}
+
 # From SETTING in the main menu: EXIT, the credits cut short, and the game
 # ends cleanly.
 e2e_exit_from_setting() {

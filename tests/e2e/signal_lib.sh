@@ -6,6 +6,9 @@
 # segmentation fault), with no core, no message, the library's emergency
 # shut-down unused and the settings file byte for byte as it was.
 
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/match_lib.sh"
+
 SIGNAL_LIMIT_TENTHS=30
 
 # The game itself in the background, with the three signals at their default
@@ -52,6 +55,13 @@ signal_send_and_wait() {
     SIGNAL_STATUS=0
     wait "$E2E_PID" || SIGNAL_STATUS=$?
     E2E_PID=""
+}
+
+# The harness and the data, for the scripts that run signal_cases.
+signal_setup() {
+    e2e_setup
+    e2e_need_data
+    e2e_link_data
 }
 
 signal_cases() {

@@ -21,12 +21,9 @@ EOF2
 (cd "$E2E_WORK" && bash -c 'trap "" XFSZ; ulimit -S -f 0; exec timeout 120 "$0"' "$TARVO_BIN" 2>&1 |
     cat >"$E2E_DIR/stdout.txt"; exit "${PIPESTATUS[0]}") &
 E2E_PID=$!
-sleep 2
-xdotool mousemove 320 240
-e2e_key Up Return
 sleep 1
-e2e_key space
-e2e_wait_exit 30
+xdotool mousemove 320 240
+e2e_exit_from_start
 e2e_expect_status 0
 e2e_expect_message "Unable to open ini file for write!!"
 e2e_expect_message "File too large"

@@ -10,11 +10,7 @@ e2e_link_data
 ln -s "$E2E_DIR/no/such/dir/.tarvo" "$E2E_SETTINGS"
 
 e2e_start
-sleep 2
-e2e_key Up Return
-sleep 1
-e2e_key space
-e2e_wait_exit 30
+e2e_exit_from_start
 e2e_expect_status 0
 e2e_expect_message "Unable to open ini file for write!!"
 [ -L "$E2E_SETTINGS" ] || e2e_fail "the settings link was replaced"

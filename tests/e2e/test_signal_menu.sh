@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+C, SIGTERM and SIGHUP in the main menu end the game promptly by that signal,
 # several times each (a signal at a bad moment is a race).
-. "$(dirname "$0")/lib.sh"
-. "$(dirname "$0")/match_lib.sh"
 . "$(dirname "$0")/signal_lib.sh"
-e2e_setup
-e2e_need_data
-e2e_link_data
+signal_setup
 signal_cases menu "${SIGNAL_RUNS:-3}"
 e2e_log "ok"
