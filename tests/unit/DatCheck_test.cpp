@@ -307,6 +307,7 @@ TEST_F(DatCheckTest, ObjectsTheLoadersCannotReadAreRefused)
         { "bitmap of no width", { { DAT_BITMAP, PictureBody(8, 0, 3, 0), "" } } },
         { "bitmap of no height", { { DAT_BITMAP, PictureBody(8, 5, 0, 0), "" } } },
         { "bitmap with a pixel byte short", { { DAT_BITMAP, PictureBody(16, 5, 3, 29), "" } } },
+        { "alpha bitmap with a pixel short", { { DAT_BITMAP, PictureBody(-32, 5, 3, 56), "" } } },
         { "bitmap of 65535 x 65535", { { DAT_BITMAP, PictureBody(32, 0xFFFF, 0xFFFF, 10), "" } } },
         { "compiled sprite with a pixel short", { { DAT_C_SPRITE, PictureBody(24, 5, 3, 42), "" } } },
         { "mode-X sprite of depth 4", { { DAT_XC_SPRITE, PictureBody(4, 8, 2, 8), "" } } },
