@@ -2,7 +2,8 @@
 //   OUTDIR/settings/  settings files
 //   OUTDIR/jpeg/      grey and colour pictures (last byte picks the screen)
 //   OUTDIR/map/       flags, picture length, map picture, mask
-//   OUTDIR/datafile/  shot and menu sound banks and font files, some packed
+//   OUTDIR/datafile/  shot and menu sound banks and font files, some packed, some with
+//                    pictures, a palette or a tune after the objects the game uses
 // Usage: fuzz_seeds OUTDIR
 #include <allegro.h>
 #include <errno.h>
@@ -254,6 +255,64 @@ static Bytes nested_body(const Bytes& inner, int kind)
     return b;
 }
 
+// A bitmap or compiled sprite of w x h pixels of depth bits.
+static Bytes picture_body(int bits, int w, int h)
+{
+    int bytes = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : bits == -32 ? 4 : 3;
+    Bytes b;
+    put16be(b, bits);
+    put16be(b, w);
+    put16be(b, h);
+    for (int i = 0; i < w * h * bytes; i++)
+        b.push_back((unsigned char)(i * 29 + 3));
+    return b;
+}
+
+static void put_little(Bytes& b, int n, unsigned long v)
+{
+    for (int i = 0; i < n; i++)
+        b.push_back((v >> (8 * i)) & 0xFF);
+}
+
+// An RLE sprite whose every line is one skipped pixel and a run of w - 1.
+static Bytes rle_body(int bits, int w, int h)
+{
+    int count = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : 4;
+    int pixel = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : bits == -32 ? 4 : 3;
+    unsigned long line_end = bits == 8 ? 0 : count == 2 ? 0xF81F : 0x00FF00FF;
+    Bytes lines;
+    for (int y = 0; y < h; y++)
+    {
+        put_little(lines, count, (unsigned long)-1);
+        put_little(lines, count, w - 1);
+        for (int i = 0; i < (w - 1) * pixel; i++)
+            lines.push_back((unsigned char)(y * 17 + i));
+        put_little(lines, count, line_end);
+    }
+    Bytes b;
+    put16be(b, bits);
+    put16be(b, w);
+    put16be(b, h);
+    put32be(b, (long)h * (3 + w - 1) * count);
+    b.insert(b.end(), lines.begin(), lines.end());
+    return b;
+}
+
+// A MIDI object of two short tracks.
+static Bytes midi_body()
+{
+    const unsigned char track[] = { 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0 };
+    Bytes b;
+    put16be(b, 96);
+    for (int t = 0; t < 32; t++)
+    {
+        put32be(b, t < 2 ? (long)sizeof(track) : 0);
+        if (t < 2)
+            b.insert(b.end(), track, track + sizeof(track));
+    }
+    return b;
+}
+
 static void write_datafile(const std::string& path, const std::vector<DatObject>& objects,
                            bool pack_file, bool pack_objects)
 {
@@ -310,6 +369,22 @@ static void write_datafiles(const std::string& dir)
         { DAT_DATA, NULL, Bytes(12, 0x5A) },
     };
     write_datafile(dir + "fonts_packed_objects", mixed, false, true);
+
+    std::vector<DatObject> pictures = fonts;
+    pictures.push_back({ DAT_BITMAP, "PICTURE_BMP", picture_body(8, 6, 4) });
+    pictures.push_back({ DAT_BITMAP, NULL, picture_body(-32, 3, 2) });
+    pictures.push_back({ DAT_RLE_SPRITE, "SPRITE", rle_body(8, 5, 3) });
+    pictures.push_back({ DAT_RLE_SPRITE, NULL, rle_body(16, 4, 2) });
+    pictures.push_back({ DAT_RLE_SPRITE, NULL, rle_body(24, 3, 2) });
+    pictures.push_back({ DAT_C_SPRITE, NULL, picture_body(15, 3, 3) });
+    pictures.push_back({ DAT_XC_SPRITE, NULL, picture_body(32, 2, 2) });
+    pictures.push_back({ DAT_PALETTE, "COLOURS", Bytes(1024, 0x15) });
+    write_datafile(dir + "fonts_with_pictures", pictures, false, false);
+    std::vector<DatObject> menu_tune = menu;
+    menu_tune.push_back({ DAT_MIDI, "TUNE", midi_body() });
+    menu_tune.push_back({ DAT_PATCH, NULL, Bytes(30, 0x42) });
+    menu_tune.push_back({ DAT_BITMAP, NULL, picture_body(16, 4, 4) });
+    write_datafile(dir + "menu_with_tune", menu_tune, false, false);
 }
 
 int main(int argc, char** argv)

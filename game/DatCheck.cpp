@@ -6,12 +6,6 @@
 // Nested datafiles deeper than this are refused; the game's files hold none.
 static const int MAX_NESTING = 16;
 
-// Object kinds the library loads with a loader this check does not follow.
-// Kinds it has no loader for are read as plain bytes, which is safe.
-static const int UNCHECKED_KINDS[] = {
-    DAT_MIDI, DAT_PATCH, DAT_BITMAP, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_XC_SPRITE, DAT_PALETTE,
-};
-
 static bool read_bytes(PACKFILE* f, unsigned char* out, int n)
 {
     return pack_fread(out, n, f) == n;
@@ -32,6 +26,28 @@ static bool read16(PACKFILE* f, int16_t* value)
     if (!read_bytes(f, b, 2))
         return false;
     *value = (int16_t)((b[0] << 8) | b[1]);
+    return true;
+}
+
+// The library reads widths and heights as unsigned.
+static bool read_size16(PACKFILE* f, int* value)
+{
+    int16_t v;
+    if (!read16(f, &v))
+        return false;
+    *value = (uint16_t)v;
+    return true;
+}
+
+// The counts inside RLE sprite data are little-endian, of n (1, 2 or 4) bytes.
+static bool read_little(PACKFILE* f, int n, uint32_t* value)
+{
+    unsigned char b[4];
+    if (!read_bytes(f, b, n))
+        return false;
+    *value = 0;
+    for (int i = n - 1; i >= 0; i--)
+        *value = (*value << 8) | b[i];
     return true;
 }
 
@@ -111,6 +127,122 @@ static bool font_whole(PACKFILE* f, int64_t size)
     return skip(f, left);
 }
 
+// The pixel depths the library's bitmap and sprite loaders know. Others make
+// them free memory twice. Truecolour pixels are stored as 8.8.8 RGB, -32 with
+// alpha; in memory an RLE sprite of more than 16 bits keeps 32-bit counts and
+// pixels, and its line ends in the 32-bit mask colour.
+struct PixelFormat
+{
+    int bits;
+    int file_bytes;    // a pixel in the file
+    int rle_bytes;     // an RLE count or pixel, in memory and (counts) in the file
+    uint32_t rle_end;  // the count that ends an RLE line
+};
+
+// bits | pixel bytes in the file | RLE count bytes | RLE line end
+static const PixelFormat PIXEL_FORMATS[] = {
+    { 8, 1, 1, 0 },
+    { 15, 2, 2, 0xF81F },
+    { 16, 2, 2, 0xF81F },
+    { 24, 3, 4, 0x00FF00FF },
+    { 32, 3, 4, 0x00FF00FF },
+    { -32, 4, 4, 0x00FF00FF },
+};
+static_assert(sizeof(PIXEL_FORMATS) / sizeof(PIXEL_FORMATS[0]) == 6, "six pixel depths");
+
+static const PixelFormat* pixel_format(int bits)
+{
+    for (const PixelFormat& p : PIXEL_FORMATS)
+        if (p.bits == bits)
+            return &p;
+    return NULL;
+}
+
+// Depth, width and height, as bitmaps and both kinds of sprite begin.
+static const PixelFormat* picture_header(PACKFILE* f, int* w, int* h)
+{
+    int16_t bits;
+    if (!read16(f, &bits) || !read_size16(f, w) || !read_size16(f, h) || *w == 0 || *h == 0)
+        return NULL;
+    return pixel_format(bits);
+}
+
+// Bitmaps and compiled sprites: w x h pixels, row after row.
+static bool bitmap_whole(PACKFILE* f, int64_t size)
+{
+    int w;
+    int h;
+    const PixelFormat* p = picture_header(f, &w, &h);
+    return p != NULL && 6 + (int64_t)w * h * p->file_bytes <= size && skip(f, size - 6);
+}
+
+// One line of an RLE sprite: counts, each a skip (negative) or a run of
+// that many pixels, up to the line end. The loader copies it into memory
+// without looking at its size, and draws it by the sprite's width.
+static bool rle_line_whole(PACKFILE* f, const PixelFormat* p, int w, int64_t* left, int64_t* memory)
+{
+    int64_t x = 0;
+    for (;;)
+    {
+        uint32_t raw;
+        *left -= p->rle_bytes;
+        *memory += p->rle_bytes;
+        if (*left < 0 || !read_little(f, p->rle_bytes, &raw))
+            return false;
+        if (raw == p->rle_end)
+            return x == w;
+        int64_t count = p->rle_bytes == 1 ? (int8_t)raw : p->rle_bytes == 2 ? (int16_t)raw : (int32_t)raw;
+        if (count < 0)
+        {
+            x -= count;
+        }
+        else
+        {
+            x += count;
+            *left -= count * p->file_bytes;
+            *memory += count * p->rle_bytes;
+            if (*left < 0 || !skip(f, count * p->file_bytes))
+                return false;
+        }
+    }
+}
+
+// The data size in the header is what the loader allocates: it must be what
+// the lines fill.
+static bool rle_sprite_whole(PACKFILE* f, int64_t size)
+{
+    int w;
+    int h;
+    const PixelFormat* p = picture_header(f, &w, &h);
+    int32_t data;
+    if (p == NULL || !read32(f, &data))
+        return false;
+    int64_t left = size - 10;
+    int64_t memory = 0;
+    for (int y = 0; y < h; y++)
+        if (!rle_line_whole(f, p, w, &left, &memory))
+            return false;
+    return memory == data && skip(f, left);
+}
+
+// Beat divisions, then every track's length and bytes.
+static bool midi_whole(PACKFILE* f, int64_t size)
+{
+    int16_t divisions;
+    if (!read16(f, &divisions))
+        return false;
+    int64_t left = size - 2;
+    for (int t = 0; t < MIDI_TRACKS; t++)
+    {
+        int32_t length;
+        left -= 4;
+        if (left < 0 || !read32(f, &length) || length < 0 || length > left || !skip(f, length))
+            return false;
+        left -= length;
+    }
+    return skip(f, left);
+}
+
 static bool objects_whole(PACKFILE* f, int32_t count, int depth);
 
 static bool body_whole(PACKFILE* chunk, int32_t kind, int64_t size, int depth)
@@ -119,15 +251,20 @@ static bool body_whole(PACKFILE* chunk, int32_t kind, int64_t size, int depth)
         return sample_whole(chunk, size);
     if (kind == DAT_FONT)
         return font_whole(chunk, size);
+    if (kind == DAT_BITMAP || kind == DAT_C_SPRITE || kind == DAT_XC_SPRITE)
+        return bitmap_whole(chunk, size);
+    if (kind == DAT_RLE_SPRITE)
+        return rle_sprite_whole(chunk, size);
+    if (kind == DAT_MIDI)
+        return midi_whole(chunk, size);
     if (kind == DAT_FILE)
     {
         int32_t count;
         return depth < MAX_NESTING && size >= 4 && read32(chunk, &count)
             && objects_whole(chunk, count, depth + 1);
     }
-    for (int i = 0; i < (int)(sizeof(UNCHECKED_KINDS) / sizeof(UNCHECKED_KINDS[0])); i++)
-        if (kind == UNCHECKED_KINDS[i])
-            return false;
+    // Palettes, patches and kinds the library has no loader for are kept as
+    // their bytes.
     return skip(chunk, size);
 }
 

@@ -4,10 +4,14 @@
 #include <allegro.h>
 
 // True when the datafile at path reads through to its end the way the library
-// reads it: every header, property and object size is there in full, and the
-// samples, fonts and nested datafiles hold what the library's loaders of those
-// kinds will read. The library's own loader trusts all of this. Packed
-// files and packed objects are not taken.
+// reads it: every header, property and object size is there in full, and each
+// object holds what the library's loader of its kind will read: samples their
+// sample data, fonts their ranges and glyphs, bitmaps and compiled sprites
+// their pixels, RLE sprites lines that end and fill the sprite's width and the
+// data size they claim, MIDI objects their 32 tracks, nested datafiles their
+// objects. Pixel depths must be ones the loaders know. The library's own
+// loader trusts all of this. Palettes, patches and other kinds are kept as
+// their bytes. Packed files and packed objects are not taken.
 bool DatafileIsWhole(const char* path);
 
 // Loads the first of the count paths that exists. A file that exists but is

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "DatCheck.h"
+#include "GRUN.h"
 #include "datafile_fixture.h"
 
 namespace {
@@ -44,7 +45,21 @@ FontShape eight_bit_font()
     return s;
 }
 
-// One object of every kind the check follows, and a plain data object.
+RleShape rle(int bits)
+{
+    RleShape s;
+    s.bits = bits;
+    return s;
+}
+
+RleShape rle_lying(int bits, int RleShape::*field, int value)
+{
+    RleShape s = rle(bits);
+    s.*field = value;
+    return s;
+}
+
+// One object of every kind the check follows, and objects kept as bytes.
 std::vector<DatObject> every_kind()
 {
     return {
@@ -54,8 +69,28 @@ std::vector<DatObject> every_kind()
         { DAT_FONT, FontBody(eight_bit_font()), "" },
         { DAT_DATA, Bytes(10, 7), "" },
         { DAT_FILE, NestedBody({ { DAT_SAMPLE, SampleBody(8, 4), "" } }), "INNER" },
+        { DAT_BITMAP, PictureBody(8), "PICTURE" },
+        { DAT_BITMAP, PictureBody(-32, 2, 2), "" },
+        { DAT_RLE_SPRITE, RleBody(rle(8)), "SPRITE" },
+        { DAT_RLE_SPRITE, RleBody(rle(16)), "" },
+        { DAT_RLE_SPRITE, RleBody(rle(24)), "" },
+        { DAT_C_SPRITE, PictureBody(15, 3, 2), "" },
+        { DAT_XC_SPRITE, PictureBody(32, 2, 3), "" },
+        { DAT_MIDI, MidiBody(), "TUNE" },
+        { DAT_PALETTE, Bytes(1024, 21), "COLOURS" },
+        { DAT_PATCH, Bytes(40, 3), "" },
     };
 }
+
+const int colour_depths[] = { 8, 15, 16, 24, 32 };
+const int picture_depths[] = { 8, 15, 16, 24, 32, -32 };
+
+// Puts back the colour depth pictures are loaded in.
+struct ColourDepthScope
+{
+    int saved = get_color_depth();
+    ~ColourDepthScope() { set_color_depth(saved); }
+};
 
 const DatPacking packings[] = { DAT_PLAIN, DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
 
@@ -70,7 +105,100 @@ TEST_F(DatCheckTest, WholeDatafilePassesAndLoads)
     EXPECT_EQ(DAT_FONT, d[2].type);
     EXPECT_EQ(DAT_FONT, d[3].type);
     EXPECT_EQ(DAT_FILE, d[5].type);
-    EXPECT_EQ(DAT_END, d[6].type);
+    EXPECT_EQ(DAT_MIDI, d[13].type);
+    EXPECT_EQ(96, ((MIDI*)d[13].dat)->divisions);
+    EXPECT_EQ(12, ((MIDI*)d[13].dat)->track[0].len);
+    EXPECT_EQ(0, ((MIDI*)d[13].dat)->track[1].len);
+    EXPECT_EQ(1024, (int)d[14].size);
+    EXPECT_EQ(40, (int)d[15].size);
+    EXPECT_EQ(DAT_END, d[16].type);
+    unload_datafile(d);
+}
+
+// Bitmaps, RLE and compiled sprites of every depth they are stored in, loaded
+// in every colour depth (the library converts them as it loads).
+TEST_F(DatCheckTest, PicturesOfEveryDepthPassAndLoadInEveryColourDepth)
+{
+    ColourDepthScope keep;
+    for (int depth : colour_depths)
+        for (int bits : picture_depths)
+        {
+            SCOPED_TRACE(testing::Message() << bits << "-bit pictures in " << depth << " bits");
+            set_color_depth(depth);
+            WriteDatafile("pictures.dat", {
+                { DAT_BITMAP, PictureBody(bits), "" },
+                { DAT_RLE_SPRITE, RleBody(rle(bits)), "" },
+                { DAT_C_SPRITE, PictureBody(bits), "" },
+                { DAT_XC_SPRITE, PictureBody(bits), "" },
+            });
+            EXPECT_TRUE(DatafileIsWhole("pictures.dat"));
+            DATAFILE* d = load_datafile("pictures.dat");
+            ASSERT_NE(nullptr, d);
+            BITMAP* b = (BITMAP*)d[0].dat;
+            EXPECT_EQ(depth, bitmap_color_depth(b));
+            EXPECT_EQ(5, b->w);
+            EXPECT_EQ(3, b->h);
+            BITMAP* target = create_bitmap(5, 3);
+            for (int i = 1; i < 4; i++)
+            {
+                RLE_SPRITE* sprite = (RLE_SPRITE*)d[i].dat;
+                EXPECT_EQ(5, sprite->w);
+                EXPECT_EQ(3, sprite->h);
+                draw_rle_sprite(target, sprite, 0, 0);
+            }
+            destroy_bitmap(target);
+            unload_datafile(d);
+        }
+}
+
+// The pixels land where the file has them: the last of an 8-bit bitmap and
+// of an 8-bit RLE sprite, and every channel of a 32-bit one with alpha.
+TEST_F(DatCheckTest, PicturesLoadTheirOwnPixels)
+{
+    ColourDepthScope keep;
+    set_color_depth(8);
+    WriteDatafile("eight.dat", { { DAT_BITMAP, PictureBody(8), "" }, { DAT_RLE_SPRITE, RleBody(rle(8)), "" } });
+    ASSERT_TRUE(DatafileIsWhole("eight.dat"));
+    DATAFILE* d = load_datafile("eight.dat");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(PixelByte(14), getpixel((BITMAP*)d[0].dat, 4, 2));
+    BITMAP* target = create_bitmap(5, 3);
+    clear_to_color(target, 200);
+    draw_rle_sprite(target, (RLE_SPRITE*)d[1].dat, 0, 0);
+    EXPECT_EQ(200, getpixel(target, 0, 0)) << "skipped";
+    EXPECT_EQ(PixelByte(0), getpixel(target, 1, 0));
+    EXPECT_EQ(PixelByte(9), getpixel(target, 3, 2)) << "the last pixel";
+    EXPECT_EQ(200, getpixel(target, 4, 2)) << "skipped at the end of the last line";
+    destroy_bitmap(target);
+    unload_datafile(d);
+
+    set_color_depth(32);
+    WriteDatafile("alpha.dat", { { DAT_BITMAP, PictureBody(-32), "" } });
+    ASSERT_TRUE(DatafileIsWhole("alpha.dat"));
+    d = load_datafile("alpha.dat");
+    ASSERT_NE(nullptr, d);
+    int last = getpixel((BITMAP*)d[0].dat, 4, 2);
+    EXPECT_EQ(PixelByte(56), getr32(last));
+    EXPECT_EQ(PixelByte(57), getg32(last));
+    EXPECT_EQ(PixelByte(58), getb32(last));
+    EXPECT_EQ(PixelByte(59), geta32(last));
+    unload_datafile(d);
+}
+
+// The game draws from the first two objects only; whatever follows them
+// does not keep it from starting.
+TEST_F(DatCheckTest, FontFileWithPicturesAfterItsFontsLoads)
+{
+    ASSERT_EQ(0, system("mkdir -p gfx/view"));
+    std::vector<DatObject> objects = FontObjects(2);
+    objects.push_back({ DAT_BITMAP, PictureBody(24), "PICTURE" });
+    objects.push_back({ DAT_PALETTE, Bytes(1024, 5), "COLOURS" });
+    objects.push_back({ DAT_RLE_SPRITE, RleBody(rle(16)), "" });
+    WriteDatafile("gfx/view/fonts.dat", objects);
+    DATAFILE* d = LoadFontDatafile();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(DAT_FONT, d[1].type);
+    EXPECT_EQ(DAT_PALETTE, d[3].type);
     unload_datafile(d);
 }
 
@@ -128,6 +256,12 @@ FontShape font_with(int FontShape::*field, int value)
     return s;
 }
 
+Bytes without_last(Bytes b, size_t n)
+{
+    b.resize(b.size() - n);
+    return b;
+}
+
 FontShape font_range(int32_t first, int32_t last)
 {
     FontShape s;
@@ -166,8 +300,39 @@ TEST_F(DatCheckTest, ObjectsTheLoadersCannotReadAreRefused)
         { "nested bad sample",
           { { DAT_FILE, NestedBody({ { DAT_SAMPLE, SampleBody(12, 4, 8), "" } }), "" } } },
         { "kind of the terminator", { { DAT_END, Bytes(4, 1), "" } } },
-        { "bitmap, not followed", { { DAT_BITMAP, Bytes(6, 0), "" } } },
-        { "palette, not followed", { { DAT_PALETTE, Bytes(1024, 0), "" } } },
+        { "bitmap of depth 0", { { DAT_BITMAP, PictureBody(0, 5, 3, 15), "" } } },
+        { "old planar bitmap of depth 4", { { DAT_BITMAP, PictureBody(4, 8, 2, 8), "" } } },
+        { "bitmap of depth 12", { { DAT_BITMAP, PictureBody(12, 5, 3, 30), "" } } },
+        { "bitmap of depth -16", { { DAT_BITMAP, PictureBody(-16, 5, 3, 30), "" } } },
+        { "bitmap of no width", { { DAT_BITMAP, PictureBody(8, 0, 3, 0), "" } } },
+        { "bitmap of no height", { { DAT_BITMAP, PictureBody(8, 5, 0, 0), "" } } },
+        { "bitmap with a pixel byte short", { { DAT_BITMAP, PictureBody(16, 5, 3, 29), "" } } },
+        { "alpha bitmap with a pixel short", { { DAT_BITMAP, PictureBody(-32, 5, 3, 56), "" } } },
+        { "bitmap of 65535 x 65535", { { DAT_BITMAP, PictureBody(32, 0xFFFF, 0xFFFF, 10), "" } } },
+        { "compiled sprite with a pixel short", { { DAT_C_SPRITE, PictureBody(24, 5, 3, 42), "" } } },
+        { "mode-X sprite of depth 4", { { DAT_XC_SPRITE, PictureBody(4, 8, 2, 8), "" } } },
+        { "RLE sprite of depth 4", { { DAT_RLE_SPRITE, RleBody(rle(4)), "" } } },
+        { "RLE sprite of depth -8", { { DAT_RLE_SPRITE, RleBody(rle(-8)), "" } } },
+        { "RLE sprite narrower than its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(16, &RleShape::w, 4)), "" } } },
+        { "RLE sprite wider than its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(32, &RleShape::w, 6)), "" } } },
+        { "RLE sprite of no width",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(8, &RleShape::w, 0)), "" } } },
+        { "RLE sprite taller than its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(16, &RleShape::h, 4)), "" } } },
+        { "RLE sprite shorter than its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(-32, &RleShape::h, 2)), "" } } },
+        { "RLE data size beyond its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(8, &RleShape::size, 0x7FFFFFF0)), "" } } },
+        { "RLE data size short of its lines",
+          { { DAT_RLE_SPRITE, RleBody(rle_lying(15, &RleShape::size, 4)), "" } } },
+        { "RLE last line without its end", { { DAT_RLE_SPRITE, without_last(RleBody(rle(24)), 4), "" } } },
+        { "MIDI track longer than its object", { { DAT_MIDI, MidiBody(12, 11), "" } } },
+        { "MIDI track of negative length", { { DAT_MIDI, MidiBody(-1, 0), "" } } },
+        { "MIDI track of every length", { { DAT_MIDI, MidiBody(0x7FFFFFFF, 12), "" } } },
+        { "MIDI of 31 tracks", { { DAT_MIDI, MidiBody(12, -1, 31), "" } } },
+        { "MIDI of divisions only", { { DAT_MIDI, Bytes({ 0, 96 }), "" } } },
     };
     for (const DamageCase& c : cases)
     {

@@ -55,6 +55,96 @@ Bytes FontBody(const FontShape& s)
     return out;
 }
 
+int PixelBytes(int bits)
+{
+    switch (bits) {
+        case 15: case 16: return 2;
+        case 24: case 32: return 3;
+        case -32: return 4;
+        default: return 1;
+    }
+}
+
+uint8_t PixelByte(int i)
+{
+    return (uint8_t)(i * 37 + 11);
+}
+
+Bytes PictureBody(int bits, int w, int h, int data)
+{
+    Bytes out;
+    put16(out, bits);
+    put16(out, w);
+    put16(out, h);
+    if (data < 0)
+        data = w * h * PixelBytes(bits);
+    for (int i = 0; i < data; i++)
+        out.push_back(PixelByte(i));
+    return out;
+}
+
+static void put_little(Bytes& out, int n, uint32_t v)
+{
+    for (int i = 0; i < n; i++)
+        out.push_back((v >> (8 * i)) & 0xFF);
+}
+
+// One count of an RLE line, and the bytes it fills in the loader's memory.
+static void put_rle_count(Bytes& out, int64_t& memory, int count_bytes, int count)
+{
+    put_little(out, count_bytes, (uint32_t)count);
+    memory += count_bytes;
+}
+
+Bytes RleBody(const RleShape& s)
+{
+    int count_bytes = s.bits == 8 ? 1 : s.bits == 15 || s.bits == 16 ? 2 : 4;
+    uint32_t line_end = s.bits == 8 ? 0 : count_bytes == 2 ? 0xF81F : 0x00FF00FF;
+    Bytes lines;
+    int64_t memory = 0;
+    int pixel = 0;
+    for (int y = 0; y < s.lines_h; y++)
+    {
+        int x = 0;
+        while (x < s.lines_w)
+        {
+            bool skipped = (x + y) % 3 == 0;
+            int run = 0;
+            while (x + run < s.lines_w && ((x + run + y) % 3 == 0) == skipped && run < 127)
+                run++;
+            put_rle_count(lines, memory, count_bytes, skipped ? -run : run);
+            if (!skipped)
+                for (int i = 0; i < run * PixelBytes(s.bits); i++)
+                    lines.push_back(PixelByte(pixel++));
+            if (!skipped)
+                memory += (int64_t)run * count_bytes;
+            x += run;
+        }
+        put_rle_count(lines, memory, count_bytes, (int)line_end);
+    }
+    Bytes out;
+    put16(out, s.bits);
+    put16(out, s.w < 0 ? s.lines_w : s.w);
+    put16(out, s.h < 0 ? s.lines_h : s.h);
+    put32(out, (int32_t)(s.size < 0 ? memory : s.size));
+    out.insert(out.end(), lines.begin(), lines.end());
+    return out;
+}
+
+Bytes MidiBody(int32_t length, int data, int tracks)
+{
+    Bytes out;
+    put16(out, 96);
+    for (int t = 0; t < tracks; t++)
+    {
+        put32(out, t == 0 ? length : 0);
+        int bytes = t > 0 ? 0 : data < 0 ? length : data;
+        for (int i = 0; i < bytes; i++)
+            out.push_back(i % 3 ? 0x40 : 0x90);
+    }
+    return out;
+}
+
 static void put_object(Bytes& out, const DatObject& o)
 {
     put32(out, o.kind);

@@ -37,6 +37,34 @@ struct FontShape
 };
 Bytes FontBody(const FontShape& shape = FontShape());
 
+// A bitmap or compiled sprite body: depth bits, w x h, then data bytes of
+// pixels (by default as many as w x h pixels of that depth take).
+Bytes PictureBody(int bits = 8, int w = 5, int h = 3, int data = -1);
+
+// Bytes of one pixel of a picture of bits in a datafile.
+int PixelBytes(int bits);
+
+// The byte at i of a picture's pixel data.
+uint8_t PixelByte(int i);
+
+// An RLE sprite body as the library writes it: lines_h lines of lines_w
+// pixels, every pixel where x + y is a multiple of 3 skipped. The header
+// claims bits, w x h and size bytes of data; left at -1, the lines' own.
+struct RleShape
+{
+    int bits = 8;
+    int w = -1;
+    int h = -1;
+    int lines_w = 5;
+    int lines_h = 3;
+    int size = -1;
+};
+Bytes RleBody(const RleShape& shape = RleShape());
+
+// A MIDI body: 96 beat divisions, a first track claiming length bytes with
+// data bytes there (by default as many), then tracks - 1 empty tracks.
+Bytes MidiBody(int32_t length = 12, int data = -1, int tracks = 32);
+
 // A nested datafile's body: count (by default the number of objects), then
 // the objects with unpacked chunk headers.
 Bytes NestedBody(const std::vector<DatObject>& objects, int32_t count = INT32_MIN);
