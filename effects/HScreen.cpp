@@ -68,9 +68,13 @@ bool HScreen::Init(int width, int height, int depth, int flipMode, int card, boo
         color_map = &transTable;
     }
 
+    // The window taking the focus counts as a display switch, whose countdown
+    // swallows this flip; the display is cleared by hand as well, since in 8
+    // bits its colour 0 is the mask colour.
     clear_to_color(actual, makecol(0, 0, 0));
     Flip(false);
     clear_to_color(actual, makecol(0, 0, 0));
+    clear_to_color(GetVisible(), makecol(0, 0, 0));
     fadedDown = false;
 
     if (halfBuffer) {

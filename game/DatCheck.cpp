@@ -340,18 +340,18 @@ bool DatafileIsWhole(const char* path)
     return whole;
 }
 
-DATAFILE* LoadWholeDatafile(const char* const* paths, int count, const char** found)
+DATAFILE* LoadWholeDatafile(const char* const* paths, int count, DatafileFits fits)
 {
-    *found = NULL;
     for (int i = 0; i < count; i++)
     {
         if (!exists(paths[i]))
             continue;
-        *found = paths[i];
         DATAFILE* d = DatafileIsWhole(paths[i]) ? load_datafile(paths[i]) : NULL;
-        if (d == NULL)
-            allegro_message("Chybny soubor %s\n", paths[i]);
-        return d;
+        if (d != NULL && (fits == NULL || fits(d)))
+            return d;
+        if (d != NULL)
+            unload_datafile(d);
+        allegro_message("Chybny soubor %s\n", paths[i]);
     }
     return NULL;
 }

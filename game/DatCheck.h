@@ -14,10 +14,14 @@
 // their bytes. Packed files and packed objects are not taken.
 bool DatafileIsWhole(const char* path);
 
-// Loads the first of the count paths that exists. A file that exists but is
-// not whole, or that the library cannot load, is shown as damaged
-// ("Chybny soubor <path>") and gives NULL. *found is the path of the file
-// that exists, NULL when none does.
-DATAFILE* LoadWholeDatafile(const char* const* paths, int count, const char** found);
+// What a caller needs of a datafile before it can use it, such as the
+// objects it reads in front.
+typedef bool (*DatafileFits)(const DATAFILE* d);
+
+// Loads the first of the count paths that is whole, that the library loads
+// and that fits (when fits is not NULL). Every copy that exists but is
+// refused is shown as damaged ("Chybny soubor <path>") and the next path is
+// tried, so a damaged copy counts as a missing one. NULL when none is taken.
+DATAFILE* LoadWholeDatafile(const char* const* paths, int count, DatafileFits fits);
 
 #endif

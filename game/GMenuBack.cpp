@@ -39,7 +39,7 @@ static void stop_menu_sample(DATAFILE* sfx, int index)
 
 // A datafile without the three samples in front is treated as missing:
 // playing from it would read past its end.
-static bool holds_menu_samples(DATAFILE* sfx)
+static bool holds_menu_samples(const DATAFILE* sfx)
 {
     for (int i = 0; i <= MENU_SFX_SCREEN; i++)
         if (sfx[i].type == DAT_END || sfx[i].type != DAT_SAMPLE || !sfx[i].dat)
@@ -65,12 +65,7 @@ bool GMenuBack::LoadGFX()
     }
     if (ini.music == 0)
         return true;
-    const char* found;
-    sfx = LoadWholeDatafile(MENU_SOUND_PATHS, MENU_SOUND_PATH_COUNT, &found);
-    if (sfx && !holds_menu_samples(sfx)) {
-        unload_datafile(sfx);
-        sfx = NULL;
-    }
+    sfx = LoadWholeDatafile(MENU_SOUND_PATHS, MENU_SOUND_PATH_COUNT, holds_menu_samples);
     return true;
 }
 

@@ -74,7 +74,7 @@ static const char* const font_names[] = {
 };
 
 // The HUD numbers and the soldiers' names are drawn from the first two objects.
-static bool HoldsFonts(DATAFILE* d)
+static bool HoldsFonts(const DATAFILE* d)
 {
     for (int i = 0; i < 2; i++)
         if (d[i].type != DAT_FONT || !d[i].dat)
@@ -84,14 +84,7 @@ static bool HoldsFonts(DATAFILE* d)
 
 DATAFILE* LoadFontDatafile()
 {
-    const char* found;
-    DATAFILE* d = LoadWholeDatafile(font_names, 3, &found);
-    if (d && !HoldsFonts(d)) {
-        allegro_message("Chybny soubor %s\n", found);
-        unload_datafile(d);
-        d = NULL;
-    }
-    return d;
+    return LoadWholeDatafile(font_names, 3, HoldsFonts);
 }
 
 // Frames of weapon w in b_zbrane, kept within its six slots.

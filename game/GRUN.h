@@ -36,8 +36,8 @@ extern BITMAP* b_solds_big[3];
 extern BITMAP* b_pause;
 extern DATAFILE* fonts;            // 0 HUD numbers, 1 soldiers' names
 
-// The first fonts.dat found, NULL when there is none or it does not hold the
-// two fonts (then a message names it).
+// The first fonts.dat of the data places that is whole and holds the two
+// fonts in front; each copy refused on the way is named. NULL when none is.
 DATAFILE* LoadFontDatafile();
 
 // The match controller: owns the view, the soldiers, the map and the shot

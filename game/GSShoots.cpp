@@ -31,11 +31,11 @@ GSShoots::~GSShoots()
 
 // The first nine objects must all be samples; stopping at the first one that is
 // not also stops at the terminator of a shorter datafile.
-bool GSShoots::SamplesPresent() const
+static bool holds_shot_samples(const DATAFILE* d)
 {
     for (int i = 0; i < SHOT_SAMPLES; i++)
     {
-        if (sfx[i].type != DAT_SAMPLE || sfx[i].dat == NULL)
+        if (d[i].type != DAT_SAMPLE || d[i].dat == NULL)
             return false;
     }
     return true;
@@ -46,20 +46,9 @@ bool GSShoots::LoadSFX()
     if (ini.sound == 0)
         return true;
 
-    const char* loaded;
-    sfx = LoadWholeDatafile(SHOOTS_PATHS, SHOOTS_PATH_COUNT, &loaded);
-    if (loaded == NULL)
-        return true;
+    sfx = LoadWholeDatafile(SHOOTS_PATHS, SHOOTS_PATH_COUNT, holds_shot_samples);
     if (sfx == NULL)
-        return false;
-
-    if (!SamplesPresent())
-    {
-        allegro_message("Chybny soubor %s\n", loaded);
-        unload_datafile(sfx);
-        sfx = NULL;
-        return false;
-    }
+        return true;
 
     for (int i = 0; i < SHOT_SAMPLES; i++)
     {

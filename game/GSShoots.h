@@ -34,9 +34,6 @@ public:
     // Volume and pan of a sound at (x, y) heard from (listenerX, listenerY);
     // false when it is too far away to be played.
     static bool Placement(int x, int y, int listenerX, int listenerY, int* volume, int* pan);
-
-private:
-    bool SamplesPresent() const;
 };
 
 #endif

@@ -100,6 +100,23 @@ TEST_F(ScreenManager, EightBitModePreparesPaletteAndTables)
         EXPECT_FALSE(hscreen.palette[i].r == 63 && hscreen.palette[i].g == 0 && hscreen.palette[i].b == 63) << i;
 }
 
+// The window taking the focus during the mode set starts the display-switch
+// countdown, which swallows the first flip; the display must be black all
+// the same, and in 8 bits that is not colour 0 (the mask colour, magenta).
+TEST_F(ScreenManager, InitLeavesTheDisplayBlackThoughItsFlipIsSwallowed)
+{
+    for (int depth : { 8, 15, 16, 24, 32 }) {
+        hscreen.switchDelay = 10;
+        ASSERT_TRUE(hscreen.Init(640, 480, depth, 1, GFX_AUTODETECT, true)) << "depth " << depth;
+        int black = makecol(0, 0, 0);
+        EXPECT_EQ(0, getr(black) + getg(black) + getb(black)) << "depth " << depth;
+        EXPECT_TRUE(screen_is(black)) << "depth " << depth;
+        rest(100);
+        hscreen.switchDelay = -1;
+        hscreen.Destroy();
+    }
+}
+
 TEST_F(ScreenManager, FadeDownBlacksOutAndTheNextFlipShowsTheFrame)
 {
     for (int depth : { 8, 16, 32 }) {

@@ -19,6 +19,8 @@
 #   E2E_SETTINGS   $HOME/.tarvo
 #   E2E_MESSAGES   every message the game shows, one after the other
 #   E2E_WAV        where the mixed sound is written
+#   E2E_PLACE      after e2e_use_place: what the game sees as
+#                  /usr/local/share/tarvo
 #
 # Typical use:
 #   . "$(dirname "$0")/lib.sh"
@@ -37,6 +39,8 @@ E2E_NAME="$(basename "${0%.sh}")"
 E2E_PID=""
 E2E_STATUS=""
 E2E_LAST_SHOT=""
+E2E_PLACE=""
+E2E_PLACE_MODE=""
 E2E_KEY_DELAY="${E2E_KEY_DELAY:-0.2}"
 
 e2e_log() {
@@ -68,6 +72,9 @@ e2e_cleanup() {
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
+    fi
+    if [ "$E2E_PLACE_MODE" = link ] && [ "$(readlink /usr/local/share/tarvo)" = "$E2E_PLACE" ]; then
+        rm -f /usr/local/share/tarvo
     fi
     if [ -n "${E2E_DIR:-}" ] && [ -d "$E2E_DIR" ]; then
         if [ -n "${E2E_KEEP:-}" ]; then
@@ -215,13 +222,41 @@ e2e_write_settings() {
     } >"$E2E_SETTINGS"
 }
 
+# A later data place for the game: what the test puts under $E2E_PLACE the
+# game sees under /usr/local/share/tarvo, and nothing installed there. Best in
+# a mount namespace of the game's own, where $E2E_DIR/share stands in for
+# /usr/local/share and no other program sees it. Where the system allows no
+# namespace, as root with nothing there, /usr/local/share/tarvo is made a
+# link to $E2E_PLACE until the test ends (CTest runs the end-to-end tests one
+# at a time, so no other test sees it). Otherwise the test is skipped.
+E2E_UNSHARE=(unshare --mount)
+e2e_use_place() {
+    E2E_PLACE="$E2E_DIR/share/tarvo"
+    mkdir -p "$E2E_PLACE"
+    [ "$(id -u)" = 0 ] || E2E_UNSHARE=(unshare --user --map-root-user --mount)
+    if "${E2E_UNSHARE[@]}" sh -c 'mount --bind "$0" /usr/local/share' "$E2E_DIR/share" 2>/dev/null; then
+        E2E_PLACE_MODE=namespace
+    elif [ "$(id -u)" = 0 ] && [ -d /usr/local/share ] && [ ! -e /usr/local/share/tarvo ] \
+        && [ ! -L /usr/local/share/tarvo ]; then
+        ln -s "$E2E_PLACE" /usr/local/share/tarvo
+        E2E_PLACE_MODE=link
+    else
+        e2e_skip "cannot put data under /usr/local/share/tarvo"
+    fi
+    e2e_log "later data place: $E2E_PLACE_MODE"
+}
+
 # Starts the game in the working directory in the background, under timeout
 # (E2E_TIMEOUT seconds, default 120), and puts the pointer over its window so
 # that key events reach it.
 e2e_start() {
-    local limit="${E2E_TIMEOUT:-120}"
+    local limit="${E2E_TIMEOUT:-120}" wrap=()
+    if [ "$E2E_PLACE_MODE" = namespace ]; then
+        # shellcheck disable=SC2016
+        wrap=("${E2E_UNSHARE[@]}" sh -c 'mount --bind "$0" /usr/local/share && exec "$@"' "$E2E_DIR/share")
+    fi
     # shellcheck disable=SC2086
-    (cd "$E2E_WORK" && exec timeout "$limit" env ${E2E_ENV:-} "$TARVO_BIN" \
+    (cd "$E2E_WORK" && exec "${wrap[@]}" timeout "$limit" env ${E2E_ENV:-} "$TARVO_BIN" \
         >"$E2E_DIR/stdout.txt" 2>"$E2E_DIR/stderr.txt") &
     E2E_PID=$!
     e2e_log "started $TARVO_BIN (pid $E2E_PID) in $E2E_WORK"

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Datafiles damaged in the working directory: cut to half, one byte of the
 # first object's size turned, and fonts.dat without its two fonts in front.
-# Each is named ("Chybny soubor <path>"); a damaged shot sound bank or font
-# file then ends start-up as a missing one does (status 0, no settings
-# written), a damaged menu sound bank leaves the menus silent and the game
-# runs and ends normally.
+# Each damaged copy is named ("Chybny soubor <path>") and counts as a missing
+# one: a whole copy in the later data place /usr/local/share/tarvo is used,
+# and with none the game does what it does without the file. Shot sounds: a
+# silent match; menu sounds: silent menus; fonts: "chybi fonts.dat" and no
+# start (status 0, no settings written).
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/match_lib.sh"
 e2e_setup
 e2e_need_data
 command -v dat >/dev/null || e2e_skip "no dat tool"
+[ ! -e /usr/share/tarvo ] || e2e_skip "/usr/share/tarvo holds data that would stand in for a damaged file"
+e2e_use_place
 
 half() {
     local size
@@ -38,44 +42,95 @@ sample_first() {
     dat -a -t SAMP -s1 -n0 "$1" "$E2E_DIR/tick.wav" >/dev/null
 }
 
-# file | damage | what follows: "stops" (start-up fails) or "plays" | messages, ';' between
+# Sound off but for the shots; a match against no one, firing a second.
+shots_spread() {
+    e2e_write_settings music=0 sound=1 controls=0 aicount=0 autorun=0 director=0
+    e2e_start
+    sleep 2
+    match_start_killme
+    sleep 4
+    hold_key Control_L 1
+    match_escape
+    match_leave_game
+    e2e_wait_exit 30
+    SPREAD="$(wav_spread "$E2E_WAV")"
+}
+
+# Sound off but for the menus; into the single-player menu and out by EXIT.
+menus_spread() {
+    e2e_write_settings music=1 sound=0 menufading=0
+    e2e_start
+    sleep 2
+    e2e_key Down Up Down Down Return
+    sleep 0.5
+    e2e_key Up Return
+    sleep 0.5
+    e2e_key Down Return
+    sleep 1
+    e2e_key space
+    e2e_wait_exit 30
+    SPREAD="$(wav_spread "$E2E_WAV")"
+}
+
+# What follows: "stops" (start-up fails), "plays" (the demo and EXIT),
+# "shots" or "menus" silent or heard.
+# file | damage | whole copy in the later place | what follows | messages, ';' between
 cases=(
-    "sfx/shoots.dat|half|stops|Chybny soubor sfx/shoots.dat;Chybi soubor shoots.dat"
-    "sfx/shoots.dat|turn_size|stops|Chybny soubor sfx/shoots.dat;Chybi soubor shoots.dat"
-    "sfx/menu.dat|half|plays|Chybny soubor sfx/menu.dat"
-    "sfx/menu.dat|turn_size|plays|Chybny soubor sfx/menu.dat"
-    "gfx/view/fonts.dat|half|stops|Chybny soubor gfx/view/fonts.dat;File gfx/view/fonts.dat is missing"
-    "gfx/view/fonts.dat|turn_size|stops|Chybny soubor gfx/view/fonts.dat;File gfx/view/fonts.dat is missing"
-    "gfx/view/fonts.dat|one_font|stops|Chybny soubor gfx/view/fonts.dat;File gfx/view/fonts.dat is missing"
-    "gfx/view/fonts.dat|sample_first|stops|Chybny soubor gfx/view/fonts.dat;File gfx/view/fonts.dat is missing"
+    "sfx/shoots.dat|half|no|shots silent|Chybny soubor sfx/shoots.dat"
+    "sfx/shoots.dat|turn_size|no|shots silent|Chybny soubor sfx/shoots.dat"
+    "sfx/shoots.dat|half|yes|shots heard|Chybny soubor sfx/shoots.dat"
+    "sfx/menu.dat|half|no|menus silent|Chybny soubor sfx/menu.dat"
+    "sfx/menu.dat|turn_size|yes|menus heard|Chybny soubor sfx/menu.dat"
+    "gfx/view/fonts.dat|half|no|stops|Chybny soubor gfx/view/fonts.dat;chybi fonts.dat;Failed in loading GFX !;File gfx/view/fonts.dat is missing"
+    "gfx/view/fonts.dat|turn_size|no|stops|Chybny soubor gfx/view/fonts.dat;chybi fonts.dat;Failed in loading GFX !;File gfx/view/fonts.dat is missing"
+    "gfx/view/fonts.dat|one_font|no|stops|Chybny soubor gfx/view/fonts.dat;chybi fonts.dat;Failed in loading GFX !;File gfx/view/fonts.dat is missing"
+    "gfx/view/fonts.dat|sample_first|no|stops|Chybny soubor gfx/view/fonts.dat;chybi fonts.dat;Failed in loading GFX !;File gfx/view/fonts.dat is missing"
+    "gfx/view/fonts.dat|one_font|yes|plays|Chybny soubor gfx/view/fonts.dat"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r file damage follows messages <<<"$row"
-    e2e_log "case: $file, $damage"
-    rm -rf "${E2E_WORK:?}"/*
+    IFS='|' read -r file damage later follows messages <<<"$row"
+    e2e_log "case: $file, $damage, whole copy later: $later"
+    rm -rf "${E2E_WORK:?}"/* "${E2E_PLACE:?}"/*
     e2e_link_data maps
     e2e_shadow_data gfx
     e2e_copy_data sfx
     rm -f "$E2E_WORK/$file"
     cp "$TARVO_DATA/$file" "$E2E_WORK/$file"
     "$damage" "$E2E_WORK/$file"
-    rm -f "$E2E_SETTINGS"
-    : >"$E2E_MESSAGES"
-    e2e_start
-    if [ "$follows" = plays ]; then
-        e2e_watch_demo_and_exit
+    if [ "$later" = yes ]; then
+        mkdir -p "$(dirname "$E2E_PLACE/$file")"
+        cp "$TARVO_DATA/$file" "$E2E_PLACE/$file"
     fi
-    e2e_wait_exit 30
+    rm -f "$E2E_SETTINGS" "$E2E_WAV"
+    : >"$E2E_MESSAGES"
+    case "$follows" in
+        stops) e2e_start; e2e_wait_exit 30 ;;
+        plays) e2e_start; e2e_watch_demo_and_exit; e2e_wait_exit 30 ;;
+        shots*) shots_spread ;;
+        menus*) menus_spread ;;
+    esac
     e2e_expect_status 0
     IFS=';' read -r -a wanted <<<"$messages"
+    patterns=()
     for m in "${wanted[@]}"; do
         e2e_expect_message "$m"
+        patterns+=(-e "$m")
     done
-    if [ "$follows" = plays ]; then
-        e2e_expect_settings_lines 20
-    else
+    others="$(grep -v -F "${patterns[@]}" "$E2E_MESSAGES" | grep -v '^[[:space:]]*$' || true)"
+    [ -z "$others" ] || e2e_fail "messages beside the wanted ones: $others"
+    if [ "$follows" = stops ]; then
         e2e_expect_no_settings
+    else
+        e2e_expect_settings_lines 20
     fi
+    case "$follows" in
+        *silent)
+            e2e_log "spread $SPREAD"
+            [ "$SPREAD" -lt 100 ] || e2e_fail "sound from a damaged datafile (spread $SPREAD)" ;;
+        *heard)
+            e2e_log "spread $SPREAD"
+            [ "$SPREAD" -ge 1000 ] || e2e_fail "the whole copy in the later place was not heard (spread $SPREAD)" ;;
+    esac
 done
 e2e_log "ok"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sound datafiles with too few samples or with objects that are not samples,
-# with sound working (the harness's file-backed sound device). A shot sound
-# bank the game cannot play from ends start-up with "Chybi soubor shoots.dat"
-# and status 0; a menu sound bank without its three samples leaves the menus
-# silent, and the game runs and ends normally.
+# with sound working (the harness's file-backed sound device). A bank the
+# game cannot play from is named ("Chybny soubor <path>") and counts as a
+# missing one: the shots or the menus are silent, and the game runs and ends
+# normally.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_need_data
@@ -24,16 +24,16 @@ make_dat() {    # make_dat OUT TYPE...
     done
 }
 
-# which file | object types | expected status | message (empty: none)
+# which file | object types
 cases=(
-    "shoots.dat|SAMP SAMP SAMP|0|Chybi soubor shoots.dat"
-    "shoots.dat|SAMP SAMP SAMP SAMP DATA SAMP SAMP SAMP SAMP|0|Chybi soubor shoots.dat"
-    "menu.dat|SAMP|0|"
-    "menu.dat|SAMP DATA SAMP|0|"
+    "shoots.dat|SAMP SAMP SAMP"
+    "shoots.dat|SAMP SAMP SAMP SAMP DATA SAMP SAMP SAMP SAMP"
+    "menu.dat|SAMP"
+    "menu.dat|SAMP DATA SAMP"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r which types status message <<<"$row"
+    IFS='|' read -r which types <<<"$row"
     e2e_log "case: $which of $types"
     rm -rf "$E2E_WORK"/*
     ln -s "$TARVO_DATA/maps" "$E2E_WORK/maps"
@@ -45,17 +45,13 @@ for row in "${cases[@]}"; do
     rm -f "$E2E_SETTINGS"
     : >"$E2E_MESSAGES"
     e2e_start
-    if [ -z "$message" ]; then
-        e2e_watch_demo_and_exit
-    fi
+    e2e_watch_demo_and_exit
     e2e_wait_exit 30
-    e2e_expect_status "$status"
-    if [ -n "$message" ]; then
-        e2e_expect_message "$message"
-        e2e_expect_no_settings
-    else
-        e2e_expect_no_message
-        e2e_expect_settings_lines 20
+    e2e_expect_status 0
+    e2e_expect_message "Chybny soubor sfx/$which"
+    if grep -q -v -e "Chybny soubor sfx/$which" -e '^[[:space:]]*$' "$E2E_MESSAGES"; then
+        e2e_fail "messages beside the damaged file's"
     fi
+    e2e_expect_settings_lines 20
 done
 e2e_log "ok"

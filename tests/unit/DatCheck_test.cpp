@@ -395,27 +395,79 @@ TEST_F(DatCheckTest, AnyTurnedByteIsRefusedOrLoads)
         }
 }
 
-TEST_F(DatCheckTest, LoadTakesTheFirstFileThatExistsAndNamesADamagedOne)
+// What lies in one of the three places.
+enum Copy { NONE, WHOLE, CUT, TURNED, ONE_SAMPLE };
+
+// The caller's own need: two samples in front.
+bool two_samples(const DATAFILE* d)
+{
+    return d[0].type == DAT_SAMPLE && d[1].type == DAT_SAMPLE;
+}
+
+// A whole copy's first sample is 10 + its place long, to tell which was taken.
+void write_copy(const char* path, Copy copy, int place)
+{
+    std::vector<DatObject> objects = {
+        { DAT_SAMPLE, SampleBody(8, 10 + place), "" },
+        { DAT_SAMPLE, SampleBody(8, 4), "" },
+    };
+    if (copy == ONE_SAMPLE)
+        objects.pop_back();
+    if (copy != NONE)
+        WriteDatafile(path, objects);
+    if (copy == CUT)
+        CutToHalf(path);
+    if (copy == TURNED)
+        FlipFirstObjectSize(path);
+}
+
+struct PlacesCase
+{
+    const char* what;
+    Copy copies[3];
+    DatafileFits fits;
+    int taken;             // the place loaded, -1 for none
+    const char* named;     // the places named as damaged, in order
+};
+
+TEST_F(DatCheckTest, LoadTakesTheFirstWholeCopyAndNamesEachDamagedOne)
 {
     const char* const paths[] = { "a.dat", "b.dat", "c.dat" };
-    const char* found = "x";
-    EXPECT_EQ(nullptr, LoadWholeDatafile(paths, 3, &found));
-    EXPECT_EQ(nullptr, found);
+    const PlacesCase cases[] = {
+        { "no copy anywhere", { NONE, NONE, NONE }, two_samples, -1, "" },
+        { "only the last place", { NONE, NONE, WHOLE }, two_samples, 2, "" },
+        { "the first place is enough", { WHOLE, CUT, NONE }, two_samples, 0, "" },
+        { "a cut copy hides none", { CUT, WHOLE, WHOLE }, two_samples, 1, "a" },
+        { "two damaged before a whole one", { CUT, TURNED, WHOLE }, two_samples, 2, "ab" },
+        { "a copy that does not fit", { ONE_SAMPLE, NONE, WHOLE }, two_samples, 2, "a" },
+        { "no need asked", { ONE_SAMPLE, NONE, WHOLE }, NULL, 0, "" },
+        { "nothing whole", { CUT, ONE_SAMPLE, TURNED }, two_samples, -1, "abc" },
+    };
+    for (const PlacesCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; i++)
+        {
+            remove(paths[i]);
+            write_copy(paths[i], c.copies[i], i);
+        }
+        testing::internal::CaptureStdout();
+        DATAFILE* d = LoadWholeDatafile(paths, 3, c.fits);
+        std::string shown = testing::internal::GetCapturedStdout();
 
-    WriteDatafile("c.dat", SampleObjects(1));
-    DATAFILE* d = LoadWholeDatafile(paths, 3, &found);
-    ASSERT_NE(nullptr, d);
-    EXPECT_STREQ("c.dat", found);
-    unload_datafile(d);
-
-    WriteDatafile("b.dat", SampleObjects(2));
-    CutToHalf("b.dat");
-    testing::internal::CaptureStdout();
-    d = LoadWholeDatafile(paths, 3, &found);
-    std::string shown = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(nullptr, d);
-    EXPECT_STREQ("b.dat", found);
-    EXPECT_NE(std::string::npos, shown.find("Chybny soubor b.dat")) << shown;
+        std::string expected;
+        for (const char* p = c.named; *p; p++)
+            expected += std::string("Chybny soubor ") + *p + ".dat\n";
+        EXPECT_EQ(expected, shown);
+        if (c.taken < 0)
+        {
+            EXPECT_EQ(nullptr, d);
+            continue;
+        }
+        ASSERT_NE(nullptr, d);
+        EXPECT_EQ(10 + c.taken, (int)((SAMPLE*)d[0].dat)->len);
+        unload_datafile(d);
+    }
 }
 
 }  // namespace

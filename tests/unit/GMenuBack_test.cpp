@@ -285,23 +285,27 @@ protected:
     char old_cwd[1024];
 };
 
-TEST_F(MenuSoundsTest, DamagedSoundsAreNamedAndTheMenusGoSilent)
+// A damaged copy, or one without its three samples, is named and the menus
+// go silent as with no copy at all.
+TEST_F(MenuSoundsTest, RefusedSoundsAreNamedAndTheMenusGoSilent)
 {
     struct DamageCase
     {
         const char* what;
+        int samples;
         void (*damage)(const char* path);
         const char* shown;
     };
     const DamageCase cases[] = {
-        { "whole", NULL, "" },
-        { "cut to half", CutToHalf, "Chybny soubor sfx/menu.dat" },
-        { "a size turned", FlipFirstObjectSize, "Chybny soubor sfx/menu.dat" },
+        { "whole", 3, NULL, "" },
+        { "cut to half", 3, CutToHalf, "Chybny soubor sfx/menu.dat" },
+        { "a size turned", 3, FlipFirstObjectSize, "Chybny soubor sfx/menu.dat" },
+        { "two samples", 2, NULL, "Chybny soubor sfx/menu.dat" },
     };
     for (const DamageCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        WriteDatafile("sfx/menu.dat", SampleObjects(3));
+        WriteDatafile("sfx/menu.dat", SampleObjects(c.samples));
         if (c.damage)
             c.damage("sfx/menu.dat");
         GMenuBack back;
@@ -311,7 +315,7 @@ TEST_F(MenuSoundsTest, DamagedSoundsAreNamedAndTheMenusGoSilent)
         fflush(stdout);
         std::string shown = testing::internal::GetCapturedStdout();
         EXPECT_NE(nullptr, b_menu);
-        if (c.damage)
+        if (c.shown[0] != '\0')
         {
             EXPECT_NE(std::string::npos, shown.find(c.shown)) << shown;
             EXPECT_EQ(NULL, back.sfx);

@@ -160,7 +160,21 @@ struct DatafileCase
     std::vector<int> types;
 };
 
-TEST_F(ShootsDirTest, DatafileWithoutNineSamplesIsRefused)
+// A copy the shots cannot be played from is named and then counts as a
+// missing one: the load succeeds and the shots are silent.
+static void ExpectRefusedAsMissing(GSShoots& s, const std::string& shown)
+{
+    EXPECT_NE(std::string::npos, shown.find("Chybny soubor sfx/shoots.dat")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Unable to allocate voices.")) << shown;
+    EXPECT_EQ(nullptr, s.sfx);
+    for (int v : s.voices)
+        EXPECT_EQ(-1, v);
+    s.Play(6, 255, 128);
+    s.DestroySFX();
+    EXPECT_EQ(nullptr, s.sfx);
+}
+
+TEST_F(ShootsDirTest, DatafileWithoutNineSamplesCountsAsMissing)
 {
     const std::vector<DatafileCase> cases = {
         { "eight samples", std::vector<int>(8, DAT_SAMPLE) },
@@ -179,15 +193,12 @@ TEST_F(ShootsDirTest, DatafileWithoutNineSamplesIsRefused)
         WriteDatafile("sfx/shoots.dat", c.types);
         GSShoots s;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(s.LoadSFX());
-        std::string shown = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, shown.find("shoots.dat")) << shown;
-        EXPECT_EQ(nullptr, s.sfx);
-        ExpectNoVoices(s);
+        EXPECT_TRUE(s.LoadSFX());
+        ExpectRefusedAsMissing(s, testing::internal::GetCapturedStdout());
     }
 }
 
-TEST_F(ShootsDirTest, DamagedDatafileIsNamedAndRefused)
+TEST_F(ShootsDirTest, DamagedDatafileCountsAsMissing)
 {
     struct DamageCase
     {
@@ -206,12 +217,8 @@ TEST_F(ShootsDirTest, DamagedDatafileIsNamedAndRefused)
         c.damage("sfx/shoots.dat");
         GSShoots s;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(s.LoadSFX());
-        std::string shown = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, shown.find("Chybny soubor sfx/shoots.dat")) << shown;
-        EXPECT_EQ(nullptr, s.sfx);
-        ExpectNoVoices(s);
-        s.DestroySFX();
+        EXPECT_TRUE(s.LoadSFX());
+        ExpectRefusedAsMissing(s, testing::internal::GetCapturedStdout());
     }
 }
 

@@ -558,9 +558,9 @@ std::vector<DatafileCase> short_datafiles()
     };
 }
 
-// The shot sounds refuse a datafile they cannot play from: a message, the
-// load fails, nothing stays held. At start-up the player then sees "Chybi
-// soubor shoots.dat" and "Failed in loading GFX ! ..."; status 0.
+// The shot sounds refuse a datafile they cannot play from as if it were
+// missing: it is named, the load succeeds, nothing stays held and the shots
+// are silent.
 TEST_F(ReliabilityTest, ShotSoundsRefuseAShortDatafile)
 {
     if (!have_dat_tool())
@@ -575,7 +575,8 @@ TEST_F(ReliabilityTest, ShotSoundsRefuseAShortDatafile)
         testing::internal::CaptureStdout();
         bool ok = shots.LoadSFX();
         std::string shown = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(ok);
+        EXPECT_TRUE(ok);
+        EXPECT_NE(std::string::npos, shown.find("Chybny soubor sfx/shoots.dat")) << shown;
         EXPECT_EQ(nullptr, shots.sfx);
         EXPECT_EQ(std::string::npos, shown.find("Unable to allocate voices."));
         for (int i = 0; i < SHOT_SAMPLES; i++)
