@@ -40,11 +40,21 @@ burst() {
 }
 
 # Start-up shows the loading picture for a few tenths of a second only.
-for attempt in 1 2 3; do
+# A screenshot taken while the game library connects to the display makes
+# its start fail now and then (about one start in a hundred, the same before
+# any of the game's own code runs): such a start is tried again.
+for attempt in 1 2 3 4; do
     E2E_START_DELAY=0 e2e_start
     burst startup 10
     e2e_log "start-up: loading picture on black in $LOADING_SHOWN shots"
     [ "$LOADING_SHOWN" = 0 ] || break
+    if ! e2e_running; then
+        e2e_wait_exit 1
+        grep -q "Error initialising the game library" "$E2E_DIR/stderr.txt" ||
+            e2e_fail "the game ended at start-up with status $E2E_STATUS"
+        e2e_log "the game library did not start beside the screenshots; again"
+        continue
+    fi
     kill "$E2E_PID"
     wait "$E2E_PID" || true
     E2E_PID=""
