@@ -383,16 +383,10 @@ static bool replace_settings(const char* target)
         return false;
     }
     bool done = fchmod(fd, mode) == 0 && write_blocks(f) && fflush(f) == 0 && fsync(fd) == 0;
-    int cause = errno;
-    if (fclose(f) != 0 && done)
-    {
-        done = false;
-        cause = errno;
-    }
+    done = fclose(f) == 0 && done;
     if (done && rename(temp, target) == 0)
         return true;
-    if (done)
-        cause = errno;
+    int cause = errno;
     unlink(temp);
     errno = cause != 0 ? cause : EIO;
     return false;

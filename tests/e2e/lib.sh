@@ -351,25 +351,34 @@ e2e_watch_demo_and_exit() {
     e2e_key space
 }
 
-# From the main menu just started (SINGLE PLAYER chosen): EXIT, one row up,
-# the credits cut short; waits for the end and sets E2E_STATUS.
-e2e_exit_from_start() {
-    sleep 2
-    e2e_key Up Return
+# With EXIT chosen in the main menu: takes it, cuts the credits short and
+# waits for the end (sets E2E_STATUS).
+e2e_take_exit() {
+    e2e_key Return
     sleep 1
     e2e_key space
     e2e_wait_exit 30
 }
 
-# From SETTING in the main menu: EXIT, the credits cut short, and the game
-# ends cleanly.
+# From the main menu just started (SINGLE PLAYER chosen): EXIT, one row up.
+e2e_exit_from_start() {
+    sleep 2
+    e2e_key Up
+    e2e_take_exit
+}
+
+# From SETTING in the main menu: EXIT, and the game ends cleanly.
 e2e_exit_from_setting() {
-    e2e_key Down Return
-    sleep 1
-    e2e_key space
-    e2e_wait_exit 30
+    e2e_key Down
+    e2e_take_exit
     e2e_expect_status 0
     e2e_expect_no_message
+}
+
+# From DEMO in the main menu: EXIT, two rows down, and the game ends cleanly.
+e2e_exit_from_demo() {
+    e2e_key Down
+    e2e_exit_from_setting
 }
 
 # The header of a wav of 100 samples of 8-bit mono at 11025 Hz.
@@ -398,16 +407,21 @@ wav_bursts() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/wav.py" bursts "$1"
 }
 
-# Walks the menus (into the single-player menu and back, the credits cut
-# short), waits for the game to end and sets MENU_SPREAD to the spread of
-# what it played.
-menu_sound_spread() {
+# Starts the game and walks its menus: the rows of the main menu, into the
+# settings menu and back, leaving SETTING chosen.
+menu_walk_to_setting() {
     e2e_start
     sleep 2
     e2e_key Down Up Down Down Return
     sleep 0.5
     e2e_key Up Return
     sleep 0.5
+}
+
+# Walks the menus, leaves by EXIT (the credits cut short), waits for the game
+# to end and sets MENU_SPREAD to the spread of what it played.
+menu_sound_spread() {
+    menu_walk_to_setting
     e2e_exit_from_setting
     [ -s "$E2E_WAV" ] || e2e_skip "no sound output was written (no sound device)"
     MENU_SPREAD="$(wav_spread "$E2E_WAV")"

@@ -56,19 +56,12 @@ shots_spread() {
     SPREAD="$(wav_spread "$E2E_WAV")"
 }
 
-# Sound off but for the menus; into the single-player menu and out by EXIT.
+# Sound off but for the menus; through the menus and out by EXIT.
 menus_spread() {
     e2e_write_settings music=1 sound=0 menufading=0
-    e2e_start
-    sleep 2
-    e2e_key Down Up Down Down Return
-    sleep 0.5
-    e2e_key Up Return
-    sleep 0.5
-    e2e_key Down Return
-    sleep 1
-    e2e_key space
-    e2e_wait_exit 30
+    menu_walk_to_setting
+    e2e_key Down
+    e2e_take_exit
     SPREAD="$(wav_spread "$E2E_WAV")"
 }
 

@@ -34,10 +34,5 @@ left="$(shot_diff "$E2E_DIR/menu_demo.png" "$E2E_DIR/back_later.png" 640x480+0+0
 e2e_log "menu after the demo: $left pixels differ from the menu before it"
 [ "$left" -lt 2000 ] || e2e_fail "the main menu with DEMO selected is not back ($left)"
 
-e2e_key Down Down Return
-sleep 1
-e2e_key space
-e2e_wait_exit 30
-e2e_expect_status 0
-e2e_expect_no_message
+e2e_exit_from_demo
 e2e_log "ok"

@@ -29,10 +29,5 @@ e2e_shot after
 [ "$(row_level "$E2E_DIR/after.png" 220)" -gt 850 ] || e2e_fail "DEMO is not selected after the demo"
 [ "$(row_level "$E2E_DIR/after.png" 260)" -lt 650 ] || e2e_fail "the key that ended the demo moved the menu"
 
-e2e_key Down Down Return
-sleep 1
-e2e_key space
-e2e_wait_exit 30
-e2e_expect_status 0
-e2e_expect_no_message
+e2e_exit_from_demo
 e2e_log "ok"

@@ -81,10 +81,5 @@ xdotool key Return
 burst demo 8
 e2e_key Down
 sleep 1
-e2e_key Down Down Return
-sleep 1
-e2e_key space
-e2e_wait_exit 30
-e2e_expect_status 0
-e2e_expect_no_message
+e2e_exit_from_demo
 e2e_log "ok"

@@ -8,6 +8,7 @@
 #include "DatCheck.h"
 #include "GRUN.h"
 #include "datafile_fixture.h"
+#include "library_setup.h"
 
 namespace {
 
@@ -85,13 +86,6 @@ std::vector<DatObject> every_kind()
 const int colour_depths[] = { 8, 15, 16, 24, 32 };
 const int picture_depths[] = { 8, 15, 16, 24, 32, -32 };
 
-// Puts back the colour depth pictures are loaded in.
-struct ColourDepthScope
-{
-    int saved = get_color_depth();
-    ~ColourDepthScope() { set_color_depth(saved); }
-};
-
 const DatPacking packings[] = { DAT_PLAIN, DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
 
 TEST_F(DatCheckTest, WholeDatafilePassesAndLoads)
@@ -119,12 +113,11 @@ TEST_F(DatCheckTest, WholeDatafilePassesAndLoads)
 // in every colour depth (the library converts them as it loads).
 TEST_F(DatCheckTest, PicturesOfEveryDepthPassAndLoadInEveryColourDepth)
 {
-    ColourDepthScope keep;
     for (int depth : colour_depths)
         for (int bits : picture_depths)
         {
             SCOPED_TRACE(testing::Message() << bits << "-bit pictures in " << depth << " bits");
-            set_color_depth(depth);
+            setup::ColourDepthScope current(depth);
             WriteDatafile("pictures.dat", {
                 { DAT_BITMAP, PictureBody(bits), "" },
                 { DAT_RLE_SPRITE, RleBody(rle(bits)), "" },
@@ -155,8 +148,7 @@ TEST_F(DatCheckTest, PicturesOfEveryDepthPassAndLoadInEveryColourDepth)
 // of an 8-bit RLE sprite, and every channel of a 32-bit one with alpha.
 TEST_F(DatCheckTest, PicturesLoadTheirOwnPixels)
 {
-    ColourDepthScope keep;
-    set_color_depth(8);
+    setup::ColourDepthScope keep(8);
     WriteDatafile("eight.dat", { { DAT_BITMAP, PictureBody(8), "" }, { DAT_RLE_SPRITE, RleBody(rle(8)), "" } });
     ASSERT_TRUE(DatafileIsWhole("eight.dat"));
     DATAFILE* d = load_datafile("eight.dat");

@@ -114,10 +114,11 @@ Bytes RleBody(const RleShape& s)
                 run++;
             put_rle_count(lines, memory, count_bytes, skipped ? -run : run);
             if (!skipped)
+            {
                 for (int i = 0; i < run * PixelBytes(s.bits); i++)
                     lines.push_back(PixelByte(pixel++));
-            if (!skipped)
                 memory += (int64_t)run * count_bytes;
+            }
             x += run;
         }
         put_rle_count(lines, memory, count_bytes, (int)line_end);
