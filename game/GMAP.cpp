@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "DataPlaces.h"
 #include "Entry.h"
 #include "GPOWERUP.h"
 #include "GRUN.h"
@@ -171,14 +172,9 @@ bool GMap::LoadMap(int n, int daynight)
     if (!FindFreePos(&fx, &fy))
         return false;
 
-    static const char* const music[3] = {
-        "maps/map%d.wav",
-        "/usr/local/share/tarvo/maps/map%d.wav",
-        "/usr/share/tarvo/maps/map%d.wav",
-    };
-    for (int i = 0; i < 3 && !mapmusic; i++)
+    for (int i = 0; i < DATA_PLACE_COUNT && !mapmusic; i++)
     {
-        snprintf(name, sizeof(name), music[i], n);
+        snprintf(name, sizeof(name), "%smaps/map%d.wav", DATA_PLACES[i], n);
         mapmusic = load_wav(name);
     }
     return true;

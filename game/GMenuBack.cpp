@@ -1,5 +1,6 @@
 #include "GMenuBack.h"
 #include "DatCheck.h"
+#include "DataPlaces.h"
 #include "Entry.h"
 #include "HGFX.h"
 #include "HScreen.h"
@@ -11,12 +12,6 @@ MenuWarp menu_warp = { 320, 240, 0, 0, 0, 0, false };
 
 MenuSoundWatch menu_sound_watch = NULL;
 
-static const char* const MENU_SOUND_PATHS[] = {
-    "sfx/menu.dat",
-    "/usr/local/share/tarvo/sfx/menu.dat",
-    "/usr/share/tarvo/sfx/menu.dat",
-};
-static const int MENU_SOUND_PATH_COUNT = 3;
 
 static SAMPLE* menu_sample(DATAFILE* sfx, int index)
 {
@@ -65,7 +60,8 @@ bool GMenuBack::LoadGFX()
     }
     if (ini.music == 0)
         return true;
-    sfx = LoadWholeDatafile(MENU_SOUND_PATHS, MENU_SOUND_PATH_COUNT, holds_menu_samples);
+    DataPlacePaths paths("sfx/menu.dat");
+    sfx = LoadWholeDatafile(paths.list, DATA_PLACE_COUNT, holds_menu_samples);
     return true;
 }
 

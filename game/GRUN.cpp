@@ -4,6 +4,7 @@
 
 #include "GRUN.h"
 #include "DatCheck.h"
+#include "DataPlaces.h"
 #include "Entry.h"
 #include "GFONT.h"
 #include "params.h"
@@ -67,11 +68,6 @@ static const RunSet run_sets[] = {
 static const int RUN_SET_COUNT = sizeof(run_sets) / sizeof(run_sets[0]);
 static_assert(sizeof(run_sets) / sizeof(run_sets[0]) == 13, "thirteen patterned run sets");
 
-static const char* const font_names[] = {
-    "gfx/view/fonts.dat",
-    "/usr/local/share/tarvo/gfx/view/fonts.dat",
-    "/usr/share/tarvo/gfx/view/fonts.dat",
-};
 
 // The HUD numbers and the soldiers' names are drawn from the first two objects.
 static bool HoldsFonts(const DATAFILE* d)
@@ -84,7 +80,8 @@ static bool HoldsFonts(const DATAFILE* d)
 
 DATAFILE* LoadFontDatafile()
 {
-    return LoadWholeDatafile(font_names, 3, HoldsFonts);
+    DataPlacePaths paths("gfx/view/fonts.dat");
+    return LoadWholeDatafile(paths.list, DATA_PLACE_COUNT, HoldsFonts);
 }
 
 // Frames of weapon w in b_zbrane, kept within its six slots.

@@ -3,14 +3,9 @@
 #include <stdlib.h>
 
 #include "DatCheck.h"
+#include "DataPlaces.h"
 #include "Entry.h"
 
-static const char* const SHOOTS_PATHS[] = {
-    "sfx/shoots.dat",
-    "/usr/local/share/tarvo/sfx/shoots.dat",
-    "/usr/share/tarvo/sfx/shoots.dat",
-};
-static const int SHOOTS_PATH_COUNT = 3;
 
 static const int MIN_VOLUME = 10;     // at or below this a sound is not played
 static const int PAN_CENTRE = 128;
@@ -46,7 +41,8 @@ bool GSShoots::LoadSFX()
     if (ini.sound == 0)
         return true;
 
-    sfx = LoadWholeDatafile(SHOOTS_PATHS, SHOOTS_PATH_COUNT, holds_shot_samples);
+    DataPlacePaths paths("sfx/shoots.dat");
+    sfx = LoadWholeDatafile(paths.list, DATA_PLACE_COUNT, holds_shot_samples);
     if (sfx == NULL)
         return true;
 

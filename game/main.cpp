@@ -5,14 +5,13 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "DataPlaces.h"
 #include "Entry.h"
 #include "GMENU.h"
 #include "GRUN.h"
 #include "HGFX.h"
 #include "HScreen.h"
 
-static const char* const MAP_PREFIXES[] = { "", "/usr/local/share/tarvo/", "/usr/share/tarvo/" };
-static const int MAP_PREFIX_COUNT = 3;
 
 // The game's entry routine; the library's main records argc and argv and calls it.
 int main(int argc, char** argv)
@@ -39,9 +38,9 @@ int main(int argc, char** argv)
     GRun run;
 
     run.mapcount = 0;
-    for (int i = 0; i < MAP_PREFIX_COUNT; i++)
+    for (int i = 0; i < DATA_PLACE_COUNT; i++)
     {
-        int count = run.SearchForMaps(MAP_PREFIXES[i]);
+        int count = run.SearchForMaps(DATA_PLACES[i]);
         if (count > run.mapcount)
             run.mapcount = count;
     }

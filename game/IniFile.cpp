@@ -1,0 +1,297 @@
+#include "IniFile.h"
+
+#include <cmath>
+#include <errno.h>
+#include <limits.h>
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "GRUN.h"
+#include "GSOLDIER.h"
+#include "HScreen.h"
+#include "params.h"
+
+IniData ini;
+double turnsensitive = 10.0;
+
+// The six blocks of the settings file. Reading and writing share them, so the
+// comments (misspellings included) must stay exactly as they are.
+static const char* const INI_BLOCK1 =
+    " %d (bpp 8,15,16,24,34)\n %d (flipmode 0 , 1)\n %d (resolution 0 - 640*480, 1 - 320*240)\n %d (antialias 0, 1)\n";
+static const char* const INI_BLOCK2 =
+    " %d (effects 0,1)\n %d (screen effects 0,1)\n %d (menu effects 1,0)\n %d (menu fading effects 1,0)\n";
+static const char* const INI_BLOCK3 =
+    " %d (sound 0,1)\n %d (soundvolume 0..255)\n %d (music 0,1)\n %d (musicvolume 0..255)\n";
+static const char* const INI_BLOCK4 =
+    " %d (controls 0-keyboard, 1-keboarb & mouse)\n %d (dame speed 0-normal...10-slow)\n %f (mouse sen: good: 10.0)\n";
+static const char* const INI_BLOCK5 =
+    " %d (immortal for 1 sec 0,1)\n %d (cleaning after X deads good : 100, no celaning - 0)\n %d (show fps 1,0)\n";
+static const char* const INI_BLOCK6_WRITE =
+    " game setting\n %d %s %d %d %d %d %d %d %d\n";
+// The name is read with a width that fits playername.
+static const char* const INI_BLOCK6_READ =
+    " game setting\n %d %59s %d %d %d %d %d %d %d\n";
+
+static const int INI_PATH_LEN = 256;
+static const int MAX_LINK_HOPS = 40;      // as the kernel allows
+static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
+static const int GAMESPEED_MAX = 1000;
+static const int AICOUNT_MAX = MAX_SOLDIERS - 1;
+static const int LEVEL_MAX = 3;
+static const int DAYNIGHT_MIN = 1;
+static const int DAYNIGHT_MAX = 2;
+
+// Builds "$HOME/.tarvo"; false when HOME is unset or the path does not fit.
+static bool ini_path(char* path)
+{
+    const char* home = getenv("HOME");
+    if (home == NULL)
+        return false;
+    int len = snprintf(path, INI_PATH_LEN, "%s/%s", home, ".tarvo");
+    return len >= 0 && len < INI_PATH_LEN;
+}
+
+static void ini_defaults()
+{
+    int killme = ini.killme;
+    memset(&ini, 0, sizeof(ini));
+    ini.bpp = 32;
+    ini.sound = 1;
+    ini.soundvolume = 255;
+    ini.music = 1;
+    ini.musicvolume = 255;
+    ini.controls = 1;
+    ini.playercharacter = 0;
+    strcpy(ini.playername, "NAME");
+    ini.mapnum = 1;
+    ini.aicount = 10;
+    ini.autorun = 1;
+    ini.director = 1;
+    ini.daynight = 1;
+    ini.effects = 1;
+    ini.screeneffects = 1;
+    ini.menueffects = 1;
+    ini.killme = killme;
+    ini.flipmode = 1;
+    ini.cleaning = 100;
+    ini.resolution = 0;
+    ini.antialias = 1;
+    ini.immortal = 1;
+    ini.showfps = 0;
+    ini.menufading = 0;
+    ini.mousesen = 10.0f;
+    ini.levelmin = 0;
+    ini.levelmax = 0;
+    ini.gamespeed = 0;
+}
+
+// The game library's keyboard driver switches the C library to the player's
+// locale; the file keeps the C locale's decimal point wherever it is written
+// or read, so that a file moves between machines and languages unchanged.
+static locale_t c_numbers()
+{
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    return c_locale;
+}
+
+// Each scan stops at its first mismatch; the next one goes on from there.
+static void ini_scan(FILE* f)
+{
+    locale_t previous = uselocale(c_numbers());
+    fscanf(f, INI_BLOCK1, &ini.bpp, &ini.flipmode, &ini.resolution, &ini.antialias);
+    fscanf(f, INI_BLOCK2, &ini.effects, &ini.screeneffects, &ini.menueffects, &ini.menufading);
+    fscanf(f, INI_BLOCK3, &ini.sound, &ini.soundvolume, &ini.music, &ini.musicvolume);
+    fscanf(f, INI_BLOCK4, &ini.controls, &ini.gamespeed, &ini.mousesen);
+    fscanf(f, INI_BLOCK5, &ini.immortal, &ini.cleaning, &ini.showfps);
+    fscanf(f, INI_BLOCK6_READ, &ini.playercharacter, ini.playername, &ini.mapnum,
+           &ini.aicount, &ini.autorun, &ini.director, &ini.daynight,
+           &ini.levelmin, &ini.levelmax);
+    uselocale(previous);
+}
+
+static int clamp_int(int value, int lo, int hi)
+{
+    if (value < lo)
+        return lo;
+    if (value > hi)
+        return hi;
+    return value;
+}
+
+// A hand-edited file may hold values that would index a table outside its rows.
+static void ini_clamp()
+{
+    ini.playercharacter = clamp_int(ini.playercharacter, 0, CHARACTER_COUNT - 1);
+    ini.aicount = clamp_int(ini.aicount, 0, AICOUNT_MAX);
+    ini.levelmin = clamp_int(ini.levelmin, 0, LEVEL_MAX);
+    ini.levelmax = clamp_int(ini.levelmax, 0, LEVEL_MAX);
+    if (ini.levelmax < ini.levelmin)
+        ini.levelmax = ini.levelmin;
+    ini.gamespeed = clamp_int(ini.gamespeed, GAMESPEED_MIN, GAMESPEED_MAX);
+    // Only 2 loads the night sprites, while the view takes every value but 1 as night.
+    ini.daynight = clamp_int(ini.daynight, DAYNIGHT_MIN, DAYNIGHT_MAX);
+}
+
+static void ini_copy_into(GRun* run)
+{
+    if (ini.director != 0)
+        run->view.director = true;
+    if (ini.autorun != 0)
+        run->autorun = true;
+    if (ini.mapnum >= 1 && ini.mapnum <= run->mapcount)
+        run->mapnum = ini.mapnum;
+    else
+        run->mapnum = 1;
+
+    GSoldier& player = run->soldiers[0];
+    snprintf(player.name, sizeof(player.name), "%s", ini.playername);
+    player.character = ini.playercharacter;
+
+    run->daynight = ini.daynight;
+    run->dayeffects = ini.effects != 0 && ini.bpp != 8;
+    run->nighteffects = ini.effects != 0;
+    run->killme = ini.killme != 0;
+
+    turnsensitive = ini.controls == 1 ? (double)ini.mousesen : 10.0;
+    // A divisor that is not a number, or one so small that a tick's turn
+    // is no longer a finite number, is as unusable as 0.
+    if (turnsensitive == 0.0 || !std::isfinite(turnsensitive) || fabs(turnsensitive) < 0.01)
+        turnsensitive = 10.0;
+
+    hscreen.fadeEnabled = ini.screeneffects != 0;
+    hscreen.antiAlias = ini.antialias != 0;
+    hscreen.showFps = ini.showfps != 0;
+}
+
+int load_inifile(GRun* run)
+{
+    char path[INI_PATH_LEN];
+    FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
+    if (f == NULL)
+    {
+        ini_defaults();
+    }
+    else
+    {
+        ini_scan(f);
+        fclose(f);
+    }
+    ini_clamp();
+    ini_copy_into(run);
+    return 1;
+}
+
+// Follows ~/.tarvo through symbolic links to the file they name, existing or
+// not, so that replacing that file keeps the links.
+static bool follow_links(const char* path, char* out, size_t size)
+{
+    if (snprintf(out, size, "%s", path) >= (int)size)
+        return false;
+    for (int i = 0; i < MAX_LINK_HOPS; i++)
+    {
+        struct stat st;
+        if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        char link[PATH_MAX];
+        ssize_t n = readlink(out, link, sizeof(link) - 1);
+        if (n < 0)
+            return false;
+        link[n] = '\0';
+        char next[PATH_MAX];
+        const char* slash = strrchr(out, '/');
+        int len;
+        if (link[0] == '/' || slash == NULL)
+            len = snprintf(next, sizeof(next), "%s", link);
+        else
+            len = snprintf(next, sizeof(next), "%.*s/%s", (int)(slash - out), out, link);
+        if (len < 0 || len >= (int)sizeof(next) || snprintf(out, size, "%s", next) >= (int)size)
+            return false;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The mode the file had, or the one fopen would give a new file.
+static mode_t settings_mode(const char* target)
+{
+    struct stat st;
+    if (stat(target, &st) == 0)
+        return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+static bool write_blocks(FILE* f)
+{
+    locale_t previous = uselocale(c_numbers());
+    bool written =
+        fprintf(f, INI_BLOCK1, ini.bpp, ini.flipmode, ini.resolution, ini.antialias) >= 0
+        && fprintf(f, INI_BLOCK2, ini.effects, ini.screeneffects, ini.menueffects, ini.menufading) >= 0
+        && fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume) >= 0
+        && fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen) >= 0
+        && fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps) >= 0
+        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
+                   ini.aicount, ini.autorun, ini.director, ini.daynight,
+                   ini.levelmin, ini.levelmax) >= 0;
+    uselocale(previous);
+    return written;
+}
+
+// The new contents go to a file beside the old one and replace it only once
+// they are all on disk: a full disk or a quota leaves the old file as it was.
+static bool replace_settings(const char* target)
+{
+    char temp[PATH_MAX];
+    if (snprintf(temp, sizeof(temp), "%s.XXXXXX", target) >= (int)sizeof(temp))
+    {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    mode_t mode = settings_mode(target);
+    int fd = mkstemp(temp);
+    if (fd < 0)
+        return false;
+    FILE* f = fdopen(fd, "w");
+    if (f == NULL)
+    {
+        int cause = errno;
+        close(fd);
+        unlink(temp);
+        errno = cause;
+        return false;
+    }
+    bool done = fchmod(fd, mode) == 0 && write_blocks(f) && fflush(f) == 0 && fsync(fd) == 0;
+    done = fclose(f) == 0 && done;
+    if (done && rename(temp, target) == 0)
+        return true;
+    int cause = errno;
+    unlink(temp);
+    errno = cause != 0 ? cause : EIO;
+    return false;
+}
+
+void save_inifile(GRun* run)
+{
+    const GSoldier& player = run->soldiers[0];
+    snprintf(ini.playername, sizeof(ini.playername), "%s", player.name);
+    ini.playercharacter = player.character;
+    ini.mapnum = run->mapnum;
+    ini.daynight = run->daynight;
+    ini.killme = run->killme;
+
+    char path[INI_PATH_LEN];
+    if (!ini_path(path))
+    {
+        allegro_message("Unable to open ini file for write!!");
+        return;
+    }
+    char target[PATH_MAX];
+    errno = 0;
+    if (!follow_links(path, target, sizeof(target)) || !replace_settings(target))
+        allegro_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
+}
