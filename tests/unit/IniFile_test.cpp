@@ -1,0 +1,821 @@
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <locale.h>
+#include <memory>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <thread>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <signal.h>
+#include <vector>
+
+#include "Entry.h"
+#include "GRUN.h"
+#include "HScreen.h"
+
+namespace {
+
+// The file the defaults are written as.
+const char* const DEFAULT_FILE =
+    " 32 (bpp 8,15,16,24,34)\n"
+    " 1 (flipmode 0 , 1)\n"
+    " 0 (resolution 0 - 640*480, 1 - 320*240)\n"
+    " 1 (antialias 0, 1)\n"
+    " 1 (effects 0,1)\n"
+    " 1 (screen effects 0,1)\n"
+    " 1 (menu effects 1,0)\n"
+    " 0 (menu fading effects 1,0)\n"
+    " 1 (sound 0,1)\n"
+    " 255 (soundvolume 0..255)\n"
+    " 1 (music 0,1)\n"
+    " 255 (musicvolume 0..255)\n"
+    " 1 (controls 0-keyboard, 1-keboarb & mouse)\n"
+    " 0 (dame speed 0-normal...10-slow)\n"
+    " 10.000000 (mouse sen: good: 10.0)\n"
+    " 1 (immortal for 1 sec 0,1)\n"
+    " 100 (cleaning after X deads good : 100, no celaning - 0)\n"
+    " 0 (show fps 1,0)\n"
+    " game setting\n"
+    " 0 NAME 1 10 1 1 1 0 0\n";
+
+// Values for a hand-made settings file, in the file's order.
+struct FileValues
+{
+    int bpp = 32, flipmode = 1, resolution = 0, antialias = 1;
+    int effects = 1, screeneffects = 1, menueffects = 1, menufading = 0;
+    int sound = 1, soundvolume = 255, music = 1, musicvolume = 255;
+    int controls = 1, gamespeed = 0;
+    const char* mousesen = "10.000000";
+    int immortal = 1, cleaning = 100, showfps = 0;
+    int character = 0;
+    std::string name = "NAME";
+    int mapnum = 1, aicount = 10, autorun = 1, director = 1, daynight = 1;
+    int levelmin = 0, levelmax = 0;
+};
+
+std::string FileText(const FileValues& v)
+{
+    char buf[2048];
+    snprintf(buf, sizeof(buf),
+             " %d (bpp 8,15,16,24,34)\n %d (flipmode 0 , 1)\n"
+             " %d (resolution 0 - 640*480, 1 - 320*240)\n %d (antialias 0, 1)\n"
+             " %d (effects 0,1)\n %d (screen effects 0,1)\n %d (menu effects 1,0)\n"
+             " %d (menu fading effects 1,0)\n"
+             " %d (sound 0,1)\n %d (soundvolume 0..255)\n %d (music 0,1)\n"
+             " %d (musicvolume 0..255)\n"
+             " %d (controls 0-keyboard, 1-keboarb & mouse)\n"
+             " %d (dame speed 0-normal...10-slow)\n %s (mouse sen: good: 10.0)\n"
+             " %d (immortal for 1 sec 0,1)\n"
+             " %d (cleaning after X deads good : 100, no celaning - 0)\n"
+             " %d (show fps 1,0)\n"
+             " game setting\n %d %s %d %d %d %d %d %d %d\n",
+             v.bpp, v.flipmode, v.resolution, v.antialias, v.effects, v.screeneffects,
+             v.menueffects, v.menufading, v.sound, v.soundvolume, v.music, v.musicvolume,
+             v.controls, v.gamespeed, v.mousesen, v.immortal, v.cleaning, v.showfps,
+             v.character, v.name.c_str(), v.mapnum, v.aicount, v.autorun, v.director,
+             v.daynight, v.levelmin, v.levelmax);
+    return buf;
+}
+
+// A fresh HOME for the settings file, a zeroed ini as at start-up, and a run
+// that knows three maps.
+class SettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* home = getenv("HOME");
+        had_home = home != NULL;
+        if (had_home)
+            old_home = home;
+        char pattern[] = "/tmp/tarvo_home_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        setenv("HOME", dir.c_str(), 1);
+        path = dir + "/.tarvo";
+
+        memset(&ini, 0, sizeof(ini));
+        turnsensitive = -1.0;
+        saved_fade = hscreen.fadeEnabled;
+        saved_aa = hscreen.antiAlias;
+        saved_fps = hscreen.showFps;
+        run.reset(new GRun());
+        run->mapcount = 3;
+    }
+
+    void TearDown() override
+    {
+        run.reset();
+        hscreen.fadeEnabled = saved_fade;
+        hscreen.antiAlias = saved_aa;
+        hscreen.showFps = saved_fps;
+        if (had_home)
+            setenv("HOME", old_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+
+    void WriteFile(const std::string& text)
+    {
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+
+    std::string ReadFile() { return ReadFile(path); }
+
+    std::string ReadFile(const std::string& name)
+    {
+        std::string text;
+        FILE* f = fopen(name.c_str(), "r");
+        if (f == NULL)
+            return "<missing>";
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            text += (char)c;
+        fclose(f);
+        return text;
+    }
+
+    void Load()
+    {
+        EXPECT_EQ(1, load_inifile(run.get()));
+    }
+
+    bool had_home = false;
+    std::string old_home;
+    std::string dir;
+    std::string path;
+    bool saved_fade = false, saved_aa = false, saved_fps = false;
+    std::unique_ptr<GRun> run;
+};
+
+TEST_F(SettingsTest, MissingFileGivesDefaults)
+{
+    ini.killme = 1;
+    Load();
+    EXPECT_EQ(32, ini.bpp);
+    EXPECT_EQ(1, ini.sound);
+    EXPECT_EQ(255, ini.soundvolume);
+    EXPECT_EQ(1, ini.music);
+    EXPECT_EQ(255, ini.musicvolume);
+    EXPECT_EQ(1, ini.controls);
+    EXPECT_EQ(0, ini.playercharacter);
+    EXPECT_STREQ("NAME", ini.playername);
+    EXPECT_EQ(1, ini.mapnum);
+    EXPECT_EQ(10, ini.aicount);
+    EXPECT_EQ(1, ini.autorun);
+    EXPECT_EQ(1, ini.director);
+    EXPECT_EQ(1, ini.daynight);
+    EXPECT_EQ(1, ini.effects);
+    EXPECT_EQ(1, ini.screeneffects);
+    EXPECT_EQ(1, ini.menueffects);
+    EXPECT_EQ(1, ini.killme);
+    EXPECT_EQ(1, ini.flipmode);
+    EXPECT_EQ(100, ini.cleaning);
+    EXPECT_EQ(0, ini.resolution);
+    EXPECT_EQ(1, ini.antialias);
+    EXPECT_EQ(1, ini.immortal);
+    EXPECT_EQ(0, ini.showfps);
+    EXPECT_EQ(0, ini.menufading);
+    EXPECT_EQ(10.0f, ini.mousesen);
+    EXPECT_EQ(0, ini.levelmin);
+    EXPECT_EQ(0, ini.levelmax);
+    EXPECT_EQ(0, ini.gamespeed);
+
+    EXPECT_EQ(10.0, turnsensitive);
+    EXPECT_TRUE(run->view.director);
+    EXPECT_TRUE(run->autorun);
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_STREQ("NAME", run->soldiers[0].name);
+    EXPECT_EQ(0, run->soldiers[0].character);
+    EXPECT_EQ(1, run->daynight);
+    EXPECT_TRUE(run->dayeffects);
+    EXPECT_TRUE(run->nighteffects);
+    EXPECT_TRUE(run->killme);
+    EXPECT_TRUE(hscreen.fadeEnabled);
+    EXPECT_TRUE(hscreen.antiAlias);
+    EXPECT_FALSE(hscreen.showFps);
+}
+
+TEST_F(SettingsTest, DefaultsAreWrittenAsTheTwentyLineFile)
+{
+    Load();
+    save_inifile(run.get());
+    EXPECT_EQ(DEFAULT_FILE, ReadFile());
+}
+
+TEST_F(SettingsTest, WrittenFileReadsBackTheSameValues)
+{
+    FileValues v;
+    v.bpp = 16; v.flipmode = 0; v.resolution = 1; v.antialias = 0;
+    v.effects = 0; v.screeneffects = 0; v.menueffects = 0; v.menufading = 1;
+    v.sound = 0; v.soundvolume = 17; v.music = 0; v.musicvolume = 33;
+    v.controls = 1; v.gamespeed = 7; v.mousesen = "4.500000";
+    v.immortal = 0; v.cleaning = 0; v.showfps = 1;
+    v.character = 2; v.name = "Karel"; v.mapnum = 3; v.aicount = 19;
+    v.autorun = 0; v.director = 0; v.daynight = 2; v.levelmin = 1; v.levelmax = 3;
+    std::string text = FileText(v);
+    WriteFile(text);
+    Load();
+    EXPECT_EQ(16, ini.bpp);
+    EXPECT_EQ(1, ini.resolution);
+    EXPECT_EQ(1, ini.menufading);
+    EXPECT_EQ(17, ini.soundvolume);
+    EXPECT_EQ(33, ini.musicvolume);
+    EXPECT_EQ(7, ini.gamespeed);
+    EXPECT_EQ(4.5f, ini.mousesen);
+    EXPECT_EQ(0, ini.cleaning);
+    EXPECT_EQ(19, ini.aicount);
+    EXPECT_EQ(1, ini.levelmin);
+    EXPECT_EQ(3, ini.levelmax);
+    EXPECT_EQ(4.5, turnsensitive);
+    EXPECT_FALSE(run->view.director);
+    EXPECT_FALSE(run->autorun);
+    EXPECT_EQ(3, run->mapnum);
+    EXPECT_STREQ("Karel", run->soldiers[0].name);
+    EXPECT_EQ(2, run->soldiers[0].character);
+    EXPECT_EQ(2, run->daynight);
+    EXPECT_FALSE(run->dayeffects);
+    EXPECT_FALSE(run->nighteffects);
+    EXPECT_FALSE(hscreen.fadeEnabled);
+    EXPECT_FALSE(hscreen.antiAlias);
+    EXPECT_TRUE(hscreen.showFps);
+
+    save_inifile(run.get());
+    EXPECT_EQ(text, ReadFile());
+}
+
+// What the menus change goes back into the file; autorun and director do not.
+TEST_F(SettingsTest, SavingCopiesTheMenusChangesBack)
+{
+    FileValues v;
+    v.autorun = 0;
+    v.director = 0;
+    WriteFile(FileText(v));
+    Load();
+    strcpy(run->soldiers[0].name, "Pepa");
+    run->soldiers[0].character = 1;
+    run->mapnum = 2;
+    run->daynight = 2;
+    run->killme = true;
+    run->autorun = true;
+    run->view.director = true;
+    save_inifile(run.get());
+
+    EXPECT_EQ(1, ini.killme);
+    v.name = "Pepa";
+    v.character = 1;
+    v.mapnum = 2;
+    v.daynight = 2;
+    EXPECT_EQ(FileText(v), ReadFile());
+}
+
+// Day or night alone is brought into its range: 0 would mix the day sprites
+// with the night view.
+TEST_F(SettingsTest, EmptyFileLeavesEverythingZeroButDay)
+{
+    WriteFile("");
+    Load();
+    IniData zero;
+    memset(&zero, 0, sizeof(zero));
+    zero.daynight = 1;
+    EXPECT_EQ(0, memcmp(&zero, &ini, sizeof(ini)));
+    EXPECT_EQ(1, run->daynight);
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_EQ(10.0, turnsensitive);
+    EXPECT_STREQ("", run->soldiers[0].name);
+    EXPECT_FALSE(run->dayeffects);
+    EXPECT_FALSE(run->nighteffects);
+    EXPECT_FALSE(run->autorun);
+    EXPECT_FALSE(run->view.director);
+}
+
+struct EditedCase
+{
+    const char* what;
+    const char* from;
+    const char* to;
+    int bpp;
+    int effects;
+};
+
+// A scan stops at its first mismatch and the next one starts on that character.
+TEST_F(SettingsTest, EditedFirstCommentStopsTheScans)
+{
+    const EditedCase cases[] = {
+        { "digit where the comment differs", "24,34)", "24,32)", 32, 2 },
+        { "letter where the comment differs", "(bpp 8", "(BPP 8", 32, 0 },
+        { "comment removed: the next value is a digit", " (bpp 8,15,16,24,34)", "", 32, 1 },
+    };
+    for (const EditedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        memset(&ini, 0, sizeof(ini));
+        std::string text = FileText(FileValues());
+        size_t at = text.find(c.from);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, strlen(c.from), c.to);
+        WriteFile(text);
+        Load();
+        EXPECT_EQ(c.bpp, ini.bpp);
+        EXPECT_EQ(0, ini.flipmode);
+        EXPECT_EQ(0, ini.resolution);
+        EXPECT_EQ(0, ini.antialias);
+        EXPECT_EQ(c.effects, ini.effects);
+        EXPECT_EQ(0, ini.screeneffects);
+        EXPECT_EQ(0, ini.sound);
+        EXPECT_EQ(0, ini.music);
+        EXPECT_EQ(0, ini.cleaning);
+        EXPECT_EQ(0.0f, ini.mousesen);
+        EXPECT_STREQ("", ini.playername);
+        EXPECT_EQ(0, ini.aicount);
+        EXPECT_EQ(1, ini.daynight);  // not read, then brought to day
+    }
+}
+
+// An empty name is written as two blanks; read back, the map number becomes the
+// name and every later value of the block moves up one field.
+TEST_F(SettingsTest, EmptyNameShiftsTheGameBlock)
+{
+    Load();
+    run->soldiers[0].name[0] = '\0';
+    run->soldiers[0].character = 2;
+    run->mapnum = 3;
+    run->daynight = 2;
+    ini.aicount = 7;
+    ini.autorun = 0;
+    ini.director = 1;
+    ini.levelmin = 1;
+    ini.levelmax = 3;
+    save_inifile(run.get());
+    std::string text = ReadFile();
+    EXPECT_NE(std::string::npos, text.find("\n 2  3 7 0 1 2 1 3\n")) << text;
+
+    memset(&ini, 0, sizeof(ini));
+    run.reset(new GRun());
+    run->mapcount = 3;
+    Load();
+    EXPECT_EQ(2, ini.playercharacter);
+    EXPECT_STREQ("3", ini.playername);
+    EXPECT_EQ(7, ini.mapnum);
+    EXPECT_EQ(0, ini.aicount);
+    EXPECT_EQ(1, ini.autorun);
+    EXPECT_EQ(2, ini.director);
+    EXPECT_EQ(1, ini.daynight);
+    EXPECT_EQ(3, ini.levelmin);
+    EXPECT_EQ(3, ini.levelmax);  // not read: 0, then raised to levelmin
+    EXPECT_EQ(1, run->mapnum);
+    EXPECT_STREQ("3", run->soldiers[0].name);
+}
+
+struct MapnumCase
+{
+    int mapnum;
+    int expected;
+};
+
+TEST_F(SettingsTest, MapNumberOutsideTheMapsBecomesOne)
+{
+    const MapnumCase cases[] = { { 0, 1 }, { -2, 1 }, { 4, 1 }, { 1, 1 }, { 2, 2 }, { 3, 3 } };
+    for (const MapnumCase& c : cases)
+    {
+        SCOPED_TRACE(c.mapnum);
+        FileValues v;
+        v.mapnum = c.mapnum;
+        WriteFile(FileText(v));
+        run->mapnum = 99;
+        Load();
+        EXPECT_EQ(c.expected, run->mapnum);
+        EXPECT_EQ(c.mapnum, ini.mapnum);
+    }
+}
+
+struct TurnCase
+{
+    int controls;
+    const char* mousesen;
+    double expected;
+};
+
+TEST_F(SettingsTest, TurnSensitivityFollowsControlsAndMouse)
+{
+    const TurnCase cases[] = {
+        { 0, "4.5", 10.0 },
+        { 1, "0.0", 10.0 },
+        { 1, "4.5", 4.5 },
+        { 1, "0.25", 0.25 },
+        { 1, "-4.5", -4.5 },
+        // A divisor this small or not a number leaves no finite turn.
+        { 1, "0.001", 10.0 },
+        { 1, "nan", 10.0 },
+        { 1, "inf", 10.0 },
+        { 2, "4.5", 10.0 },
+    };
+    for (const TurnCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.controls << " " << c.mousesen);
+        FileValues v;
+        v.controls = c.controls;
+        v.mousesen = c.mousesen;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.expected, turnsensitive);
+    }
+}
+
+struct EffectsCase
+{
+    int bpp;
+    int effects;
+    bool day;
+    bool night;
+};
+
+TEST_F(SettingsTest, EightBitColourHasNoDayEffects)
+{
+    const EffectsCase cases[] = {
+        { 8, 1, false, true },
+        { 8, 0, false, false },
+        { 16, 1, true, true },
+        { 32, 0, false, false },
+        { 32, 2, true, true },
+    };
+    for (const EffectsCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "bpp " << c.bpp << " effects " << c.effects);
+        FileValues v;
+        v.bpp = c.bpp;
+        v.effects = c.effects;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.day, run->dayeffects);
+        EXPECT_EQ(c.night, run->nighteffects);
+    }
+}
+
+struct ClampCase
+{
+    const char* what;
+    int character, aicount, levelmin, levelmax, gamespeed, daynight;
+    int want_character, want_aicount, want_levelmin, want_levelmax, want_gamespeed, want_daynight;
+};
+
+TEST_F(SettingsTest, OutOfRangeValuesAreBroughtIntoRange)
+{
+    const ClampCase cases[] = {
+        { "in range",         2, 19, 1, 3, 10, 2,      2, 19, 1, 3, 10, 2 },
+        { "too high",         3, 20, 4, 9, 5000, 3,    2, 19, 3, 3, 1000, 2 },
+        { "negative",        -1, -3, -2, -1, -10, -1,  0, 0, 0, 0, -9, 1 },
+        { "levels crossed",   0, 10, 3, 1, 0, 1,       0, 10, 3, 3, 0, 1 },
+        { "fastest timer",    0, 0, 0, 0, -9, 0,       0, 0, 0, 0, -9, 1 },
+    };
+    for (const ClampCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FileValues v;
+        v.character = c.character;
+        v.aicount = c.aicount;
+        v.levelmin = c.levelmin;
+        v.levelmax = c.levelmax;
+        v.gamespeed = c.gamespeed;
+        v.daynight = c.daynight;
+        WriteFile(FileText(v));
+        Load();
+        EXPECT_EQ(c.want_character, ini.playercharacter);
+        EXPECT_EQ(c.want_character, run->soldiers[0].character);
+        EXPECT_EQ(c.want_aicount, ini.aicount);
+        EXPECT_EQ(c.want_levelmin, ini.levelmin);
+        EXPECT_EQ(c.want_levelmax, ini.levelmax);
+        EXPECT_EQ(c.want_gamespeed, ini.gamespeed);
+        EXPECT_EQ(c.want_daynight, ini.daynight);
+        EXPECT_EQ(c.want_daynight, run->daynight);
+    }
+}
+
+// The player's locale writes numbers with a decimal comma; the file keeps the
+// point either way. The locale is compiled into a private directory, so the
+// machine needs only the locale sources.
+class SettingsInCommaLocaleTest : public SettingsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tarvo_locale_XXXXXX";
+        if (mkdtemp(pattern) == NULL)
+            return;
+        localeDir = pattern;
+        std::string cmd = "localedef -i de_DE -f UTF-8 '" + localeDir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        if (system(cmd.c_str()) != 0)
+            return;
+        setenv("LOCPATH", localeDir.c_str(), 1);
+        available = setlocale(LC_ALL, "de_DE.UTF-8") != NULL;
+        setlocale(LC_ALL, "C");
+    }
+
+    static void TearDownTestSuite()
+    {
+        unsetenv("LOCPATH");
+        if (!localeDir.empty())
+        {
+            std::string cmd = "rm -rf '" + localeDir + "'";
+            EXPECT_EQ(0, system(cmd.c_str()));
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!available)
+            GTEST_SKIP() << "no de_DE locale could be compiled (localedef or the locales package missing)";
+        SettingsTest::SetUp();
+        ASSERT_NE(nullptr, setlocale(LC_ALL, "de_DE.UTF-8"));
+        char probe[32];
+        snprintf(probe, sizeof(probe), "%f", 10.5);
+        ASSERT_STREQ("10,500000", probe);
+    }
+
+    void TearDown() override
+    {
+        if (!available)
+            return;
+        setlocale(LC_ALL, "C");
+        SettingsTest::TearDown();
+    }
+
+    static std::string localeDir;
+    static bool available;
+};
+
+std::string SettingsInCommaLocaleTest::localeDir;
+bool SettingsInCommaLocaleTest::available = false;
+
+TEST_F(SettingsInCommaLocaleTest, DefaultsAreWrittenWithAPoint)
+{
+    Load();
+    save_inifile(run.get());
+    EXPECT_EQ(DEFAULT_FILE, ReadFile());
+}
+
+// The whole file is read, not only up to the decimal sign, and written back
+// byte for byte.
+TEST_F(SettingsInCommaLocaleTest, FileWithAPointReadsBackWhole)
+{
+    FileValues v;
+    v.mousesen = "4.500000";
+    v.immortal = 0; v.cleaning = 50; v.showfps = 1;
+    v.character = 1; v.name = "Karel"; v.mapnum = 3; v.aicount = 7;
+    v.autorun = 0; v.daynight = 2; v.levelmin = 1; v.levelmax = 2;
+    std::string text = FileText(v);
+    WriteFile(text);
+    Load();
+    EXPECT_EQ(4.5f, ini.mousesen);
+    EXPECT_EQ(4.5, turnsensitive);
+    EXPECT_EQ(0, ini.immortal);
+    EXPECT_EQ(50, ini.cleaning);
+    EXPECT_EQ(1, ini.showfps);
+    EXPECT_STREQ("Karel", run->soldiers[0].name);
+    EXPECT_EQ(3, run->mapnum);
+    EXPECT_EQ(7, ini.aicount);
+    EXPECT_EQ(2, run->daynight);
+    EXPECT_EQ(1, ini.levelmin);
+    EXPECT_EQ(2, ini.levelmax);
+
+    save_inifile(run.get());
+    EXPECT_EQ(text, ReadFile());
+    char probe[32];
+    snprintf(probe, sizeof(probe), "%f", 10.5);
+    EXPECT_STREQ("10,500000", probe) << "the player's locale is left as it was";
+}
+
+// A name longer than the buffers is cut to fit each of them.
+TEST_F(SettingsTest, LongNameIsBounded)
+{
+    FileValues v;
+    v.name = std::string(70, 'A');
+    WriteFile(FileText(v));
+    Load();
+    EXPECT_EQ(std::string(59, 'A'), ini.playername);
+    EXPECT_EQ(std::string(SOLDIER_NAME_LEN, 'A'), run->soldiers[0].name);
+    // The eleven letters left over stop the scan of the number after the name.
+    EXPECT_EQ(0, ini.mapnum);
+    EXPECT_EQ(1, run->mapnum);
+}
+
+TEST_F(SettingsTest, UnsetHomeReadsDefaultsAndCannotWrite)
+{
+    unsetenv("HOME");
+    Load();
+    EXPECT_EQ(32, ini.bpp);
+    EXPECT_STREQ("NAME", ini.playername);
+    testing::internal::CaptureStdout();
+    save_inifile(run.get());
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    EXPECT_EQ("<missing>", ReadFile());
+}
+
+TEST_F(SettingsTest, UnwritableFileIsReported)
+{
+    Load();
+    ASSERT_EQ(0, mkdir(path.c_str(), 0755));  // a directory where the file should be
+    testing::internal::CaptureStdout();
+    save_inifile(run.get());
+    std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    rmdir(path.c_str());
+}
+
+
+// Names in a directory, "." and ".." left out.
+std::vector<std::string> DirectoryNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == NULL)
+        return names;
+    while (struct dirent* e = readdir(d))
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            names.push_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+// Every write to a regular file fails while it is in force, as on a full
+// disk or a spent quota (the signal a write past the limit sends is ignored).
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, old_handler);
+    }
+
+private:
+    struct rlimit saved;
+    sighandler_t old_handler;
+};
+
+// What a call prints on standard output, read through a pipe: the usual
+// capture goes through a file, which a full disk would refuse too.
+std::string PipedStdout(std::function<void()> call)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return "<no pipe>";
+    fflush(stdout);
+    int saved = dup(1);
+    dup2(ends[1], 1);
+    close(ends[1]);
+    call();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::string text;
+    char buf[4096];
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(ends[0], buf, sizeof(buf))) > 0)
+        text.append(buf, n);
+    close(ends[0]);
+    return text;
+}
+
+TEST_F(SettingsTest, FailedWriteLeavesTheOldFileAndSaysSo)
+{
+    FileValues v;
+    v.name = "Pepa";
+    v.aicount = 7;
+    const std::string old_text = FileText(v);
+    WriteFile(old_text);
+    Load();
+    std::string shown = PipedStdout([this] {
+        FullDisk full;
+        save_inifile(run.get());
+    });
+    EXPECT_NE(std::string::npos, shown.find("Unable to open ini file for write!!")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("File too large")) << shown;
+    EXPECT_EQ(old_text, ReadFile());
+    EXPECT_EQ(std::vector<std::string>{ ".tarvo" }, DirectoryNames(dir)) << "a temporary file was left";
+
+    // With room again the same save goes through.
+    save_inifile(run.get());
+    EXPECT_EQ(old_text, ReadFile());
+}
+
+TEST_F(SettingsTest, FailedWriteOfANewFileLeavesNothing)
+{
+    Load();
+    PipedStdout([this] {
+        FullDisk full;
+        save_inifile(run.get());
+    });
+    EXPECT_EQ(std::vector<std::string>{}, DirectoryNames(dir));
+}
+
+// ~/.tarvo as a link: the file it leads to is written and the link is kept.
+TEST_F(SettingsTest, LinkedSettingsFileIsWrittenThroughTheLink)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;     // where ~/.tarvo points; @ stands for the test's HOME
+        const char* written;  // the file that must hold the settings, under HOME
+        const char* second;   // a further link, or NULL: second[0] links to second[1]
+        const char* second_to;
+    };
+    const Case cases[] = {
+        { "absolute link to a file", "@/real/settings", "real/settings", NULL, NULL },
+        { "relative link to a file", "real/settings", "real/settings", NULL, NULL },
+        { "link to a file not there yet", "real/new", "real/new", NULL, NULL },
+        { "link to a link", "real/hop", "real/settings", "real/hop", "settings" },
+    };
+    Load();  // no file yet: the defaults are what every case writes
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, system(("rm -rf '" + dir + "/real' && mkdir '" + dir + "/real'"
+                             " && echo old >'" + dir + "/real/settings'").c_str()));
+        std::string to = c.link;
+        if (to[0] == '@')
+            to = dir + to.substr(1);
+        ASSERT_EQ(0, symlink(to.c_str(), path.c_str()));
+        if (c.second != NULL)
+        {
+            ASSERT_EQ(0, symlink(c.second_to, (dir + "/" + c.second).c_str()));
+        }
+
+        save_inifile(run.get());
+
+        struct stat st;
+        ASSERT_EQ(0, lstat(path.c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+        if (c.second != NULL)
+        {
+            ASSERT_EQ(0, lstat((dir + "/" + c.second).c_str(), &st));
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the second link was replaced";
+        }
+        EXPECT_EQ(DEFAULT_FILE, ReadFile(dir + "/" + c.written));
+        EXPECT_EQ(DEFAULT_FILE, ReadFile());
+        unlink(path.c_str());
+    }
+}
+
+// An existing file keeps its mode; a new one gets what fopen would give it.
+TEST_F(SettingsTest, WrittenFileKeepsItsModeOrFollowsTheUmask)
+{
+    struct Case
+    {
+        bool existing;
+        mode_t mode_or_umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        { true, 0640, 0640 },
+        { true, 0604, 0604 },
+        { false, 022, 0644 },
+        { false, 077, 0600 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.existing ? "existing, mode " : "new, umask ")
+                                        << std::oct << c.mode_or_umask);
+        unlink(path.c_str());
+        Load();
+        if (c.existing)
+        {
+            WriteFile("old\n");
+            ASSERT_EQ(0, chmod(path.c_str(), c.mode_or_umask));
+        }
+        mode_t saved = umask(c.existing ? 022 : c.mode_or_umask);
+        save_inifile(run.get());
+        umask(saved);
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(c.expected, st.st_mode & 07777) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(std::string(DEFAULT_FILE).size(), (size_t)st.st_size);
+    }
+}
+
+}  // namespace
