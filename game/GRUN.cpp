@@ -286,9 +286,10 @@ bool GRun::LoadGFX()
         return false;
     }
 
+    // A missing or damaged shoots.dat gives silent shots; this fails only when
+    // the mixer has no voice left for a sample, which LoadSFX has named.
     if (!shotsounds.LoadSFX()) {
-        allegro_message("Chybi soubor shoots.dat");
-        set_errch("shoots.dat");
+        set_errch("");
         return false;
     }
     return true;

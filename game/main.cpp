@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     if (run.mapcount == 0)
     {
         allegro_message("Nenalezeny zadne mapy !");
-        return 0;
+        return 1;
     }
 
     load_inifile(&run);
@@ -88,13 +88,15 @@ int main(int argc, char** argv)
 
     if (!run.LoadGFX())
     {
-        allegro_message("Failed in loading GFX !\n  File %s is missing\n", errch);
-        return 0;
+        // errch is empty when the cause was no missing file and has been named.
+        if (errch[0] != '\0')
+            allegro_message("Failed in loading GFX !\n  File %s is missing\n", errch);
+        return 1;
     }
 
     GMenu menu;
     if (!menu.LoadGFX(&run))
-        return 0;
+        return 1;
     menu.Run(&run);
 
     save_inifile(&run);

@@ -5,7 +5,7 @@
 # one: a whole copy in the later data place /usr/local/share/tarvo is used,
 # and with none the game does what it does without the file. Shot sounds: a
 # silent match; menu sounds: silent menus; fonts: "chybi fonts.dat" and no
-# start (status 0, no settings written).
+# start (status 1, no settings written).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/match_lib.sh"
 e2e_setup
@@ -103,7 +103,7 @@ for row in "${cases[@]}"; do
         shots*) shots_spread ;;
         menus*) menus_spread ;;
     esac
-    e2e_expect_status 0
+    if [ "$follows" = stops ]; then e2e_expect_status 1; else e2e_expect_status 0; fi
     IFS=';' read -r -a wanted <<<"$messages"
     patterns=()
     for m in "${wanted[@]}"; do

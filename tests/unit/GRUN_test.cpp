@@ -645,6 +645,40 @@ TEST_F(SpriteSets, StartUpLoadRefusesAFontDatafileWithoutTwoFonts)
     EXPECT_EQ(DAT_FONT, fonts[1].type);
 }
 
+// With no voice left for the shot samples the start-up load fails with that
+// cause named, not with a file said to be missing.
+TEST_F(SpriteSets, StartUpLoadNamesNoVoiceLeftAsTheCause)
+{
+    write_run_sets();
+    write_startup_sets();
+    write("gfx/other/pause.bmp");
+    WriteDatafile("gfx/view/fonts.dat", FontObjects(2));
+    mkdir("sfx", 0755);
+    WriteDatafile("sfx/shoots.dat", SampleObjects(9));
+    run->daynight = 1;
+    int saved_sound = ini.sound;
+    ini.sound = 1;
+    SAMPLE* filler = create_sample(8, 0, 11025, 16);
+    ASSERT_NE(nullptr, filler);
+    std::vector<int> taken;
+    for (int v = allocate_voice(filler); v != -1; v = allocate_voice(filler))
+        taken.push_back(v);
+    set_errch("gfx/earlier.bmp");
+
+    bool ok = true;
+    std::string out = captured_messages([&] { ok = run->LoadGFX(); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(std::string::npos, out.find("Unable to allocate voices.")) << out;
+    EXPECT_EQ(std::string::npos, out.find("shoots.dat")) << out;
+    EXPECT_STREQ("", errch);
+
+    run->Destroy();
+    for (int v : taken)
+        deallocate_voice(v);
+    destroy_sample(filler);
+    ini.sound = saved_sound;
+}
+
 TEST_F(SpriteSets, CountsCompleteMapsUpToTheFirstGap)
 {
     struct Case { const char* prefix; std::vector<std::string> files; int count; };
