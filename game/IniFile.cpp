@@ -317,7 +317,8 @@ static Replaced replace_settings(const char* target, const struct stat* old)
     int fd = mkstemp(temp);
     if (fd < 0)
         return place_refuses(errno) ? WRITE_IN_PLACE : NOT_WRITTEN;
-    // Only root may give a file away; a file of another owner is kept whole.
+    // Only root may give a file to another owner, or to a group the player
+    // is not in; such a file is written in place, which keeps both.
     if (old != NULL && fchown(fd, old->st_uid, old->st_gid) != 0)
         return drop_temp(temp, fd, WRITE_IN_PLACE);
     FILE* f = fchmod(fd, settings_mode(old)) == 0 ? fdopen(fd, "w") : NULL;
