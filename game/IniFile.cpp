@@ -190,7 +190,10 @@ int load_inifile(GRun* run)
 static bool follow_links(const char* path, char* out, size_t size)
 {
     if (snprintf(out, size, "%s", path) >= (int)size)
+    {
+        errno = ENAMETOOLONG;
         return false;
+    }
     for (int i = 0; i < MAX_LINK_HOPS; i++)
     {
         struct stat st;
@@ -209,18 +212,31 @@ static bool follow_links(const char* path, char* out, size_t size)
         else
             len = snprintf(next, sizeof(next), "%.*s/%s", (int)(slash - out), out, link);
         if (len < 0 || len >= (int)sizeof(next) || snprintf(out, size, "%s", next) >= (int)size)
+        {
+            errno = ENAMETOOLONG;
             return false;
+        }
     }
     errno = ELOOP;
     return false;
 }
 
-// The mode the file had, or the one fopen would give a new file.
-static mode_t settings_mode(const char* target)
+// A file may be swapped for a new one only when nothing the player set up
+// goes with the old one: a device or a FIFO, a second hard link, or a file
+// the player may not write (frozen on purpose) is written where it is.
+static bool may_replace(const char* target, struct stat* old, bool* exists)
 {
-    struct stat st;
-    if (stat(target, &st) == 0)
-        return st.st_mode & 07777;
+    *exists = stat(target, old) == 0;
+    if (!*exists)
+        return errno == ENOENT;
+    return S_ISREG(old->st_mode) && old->st_nlink == 1 && access(target, W_OK) == 0;
+}
+
+// The mode the file had, or the one fopen would give a new file.
+static mode_t settings_mode(const struct stat* old)
+{
+    if (old != NULL)
+        return old->st_mode & 07777;
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -242,37 +258,98 @@ static bool write_blocks(FILE* f)
     return written;
 }
 
+// Some file systems, and every device and FIFO, have nothing to sync and say so.
+static bool synced(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+}
+
+// Writes the blocks and closes f; on failure errno holds the first cause.
+static bool write_and_close(FILE* f)
+{
+    bool done = write_blocks(f) && fflush(f) == 0 && synced(fileno(f));
+    int cause = errno;
+    if (fclose(f) != 0 && done)
+        return false;
+    errno = cause;
+    return done;
+}
+
+// Why a temporary file beside the settings cannot be made or put in place
+// when the place, not the disk, refuses it: the settings file itself may
+// still be writable where it is.
+static const int PLACE_REFUSALS[] = { EACCES, EPERM, EROFS, EBUSY, EXDEV, ENAMETOOLONG };
+
+static bool place_refuses(int cause)
+{
+    for (int refusal : PLACE_REFUSALS)
+        if (cause == refusal)
+            return true;
+    return false;
+}
+
+enum Replaced
+{
+    REPLACED,
+    NOT_WRITTEN,   // errno says why
+    WRITE_IN_PLACE,
+};
+
+// Removes the temporary file (and closes fd unless it is -1), keeping errno.
+static Replaced drop_temp(const char* temp, int fd, Replaced outcome)
+{
+    int cause = errno;
+    if (fd >= 0)
+        close(fd);
+    unlink(temp);
+    errno = cause;
+    return outcome;
+}
+
 // The new contents go to a file beside the old one and replace it only once
 // they are all on disk: a full disk or a quota leaves the old file as it was.
-static bool replace_settings(const char* target)
+// old is the file being replaced, or NULL when there is none yet.
+static Replaced replace_settings(const char* target, const struct stat* old)
 {
     char temp[PATH_MAX];
     if (snprintf(temp, sizeof(temp), "%s.XXXXXX", target) >= (int)sizeof(temp))
-    {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    mode_t mode = settings_mode(target);
+        return WRITE_IN_PLACE;
     int fd = mkstemp(temp);
     if (fd < 0)
-        return false;
-    FILE* f = fdopen(fd, "w");
+        return place_refuses(errno) ? WRITE_IN_PLACE : NOT_WRITTEN;
+    // Only root may give a file to another owner, or to a group the player
+    // is not in; such a file is written in place, which keeps both.
+    if (old != NULL && fchown(fd, old->st_uid, old->st_gid) != 0)
+        return drop_temp(temp, fd, WRITE_IN_PLACE);
+    FILE* f = fchmod(fd, settings_mode(old)) == 0 ? fdopen(fd, "w") : NULL;
     if (f == NULL)
+        return drop_temp(temp, fd, NOT_WRITTEN);
+    if (!write_and_close(f))
+        return drop_temp(temp, -1, NOT_WRITTEN);
+    if (rename(temp, target) != 0)
+        return drop_temp(temp, -1, place_refuses(errno) ? WRITE_IN_PLACE : NOT_WRITTEN);
+    return REPLACED;
+}
+
+// Opens the path itself, as the kernel resolves it, and truncates it.
+static bool write_in_place(const char* path)
+{
+    FILE* f = fopen(path, "w");
+    return f != NULL && write_and_close(f);
+}
+
+static bool write_settings(const char* path)
+{
+    char target[PATH_MAX];
+    struct stat old;
+    bool exists;
+    if (follow_links(path, target, sizeof(target)) && may_replace(target, &old, &exists))
     {
-        int cause = errno;
-        close(fd);
-        unlink(temp);
-        errno = cause;
-        return false;
+        Replaced outcome = replace_settings(target, exists ? &old : NULL);
+        if (outcome != WRITE_IN_PLACE)
+            return outcome == REPLACED;
     }
-    bool done = fchmod(fd, mode) == 0 && write_blocks(f) && fflush(f) == 0 && fsync(fd) == 0;
-    done = fclose(f) == 0 && done;
-    if (done && rename(temp, target) == 0)
-        return true;
-    int cause = errno;
-    unlink(temp);
-    errno = cause != 0 ? cause : EIO;
-    return false;
+    return write_in_place(path);
 }
 
 void save_inifile(GRun* run)
@@ -290,8 +367,6 @@ void save_inifile(GRun* run)
         allegro_message("Unable to open ini file for write!!");
         return;
     }
-    char target[PATH_MAX];
-    errno = 0;
-    if (!follow_links(path, target, sizeof(target)) || !replace_settings(target))
+    if (!write_settings(path))
         allegro_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
 }

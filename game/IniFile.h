@@ -44,7 +44,9 @@ extern double turnsensitive;
 // value within what the game's tables allow and hands the settings to run.
 int load_inifile(GRun* run);
 // Takes the player's choices back from run and writes ~/.tarvo; a failure
-// is shown in a message box and leaves the old file as it was.
+// is shown in a message box. An ordinary file of the player's is replaced
+// whole, so a failure leaves it as it was; anything else (a device, a second
+// hard link, a file in a closed or mounted-over place) is written in place.
 void save_inifile(GRun* run);
 
 #endif

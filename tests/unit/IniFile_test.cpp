@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits.h>
 #include <locale.h>
 #include <memory>
 #include <stdio.h>
@@ -11,17 +12,37 @@
 #include <string>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <vector>
 
 #include "Entry.h"
 #include "GRUN.h"
 #include "HScreen.h"
+
+// This program's own fsync stands in for the C library's, so that a test can
+// make it fail as some file systems do; 0 lets the real one run.
+static int fsync_failure = 0;
+
+extern "C" int fsync(int fd)
+{
+    if (fsync_failure != 0)
+    {
+        errno = fsync_failure;
+        return -1;
+    }
+    return (int)syscall(SYS_fsync, fd);
+}
 
 namespace {
 
@@ -816,6 +837,384 @@ TEST_F(SettingsTest, WrittenFileKeepsItsModeOrFollowsTheUmask)
         EXPECT_EQ(c.expected, st.st_mode & 07777) << std::oct << (st.st_mode & 07777);
         EXPECT_EQ(std::string(DEFAULT_FILE).size(), (size_t)st.st_size);
     }
+}
+
+// The places the settings file may be: each case is arranged as root in a
+// home of its own, saved by root or by an unprivileged player, and checked
+// as root, all in a child process (with a mount namespace of its own where
+// the case mounts something).
+const uid_t PLAYER = 65534;
+const uid_t SOMEONE_ELSE = 1234;
+
+// A descriptor an arrangement keeps open for its check.
+int held = -1;
+
+bool Sh(const std::string& home, const std::string& cmd)
+{
+    return system(("cd '" + home + "' && " + cmd).c_str()) == 0;
+}
+
+bool Hold(const std::string& file, int flags)
+{
+    held = open(file.c_str(), flags);
+    return held >= 0;
+}
+
+std::string Held()
+{
+    std::string text;
+    char buf[4096];
+    lseek(held, 0, SEEK_SET);
+    ssize_t n;
+    while ((n = read(held, buf, sizeof(buf))) > 0)
+        text.append(buf, n);
+    return text;
+}
+
+std::string Contents(const std::string& file)
+{
+    std::string text;
+    FILE* f = fopen(file.c_str(), "r");
+    if (f == NULL)
+        return "<missing>";
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        text += (char)c;
+    fclose(f);
+    return text;
+}
+
+// "" when ok, otherwise what is wrong.
+std::string Want(bool ok, const char* what)
+{
+    return ok ? "" : std::string(what) + "; ";
+}
+
+struct stat Stat(const std::string& file)
+{
+    struct stat st;
+    memset(&st, 0, sizeof(st));
+    stat(file.c_str(), &st);
+    return st;
+}
+
+bool IsLink(const std::string& file)
+{
+    struct stat st;
+    return lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string OwnedBy(const std::string& file, uid_t owner, mode_t mode)
+{
+    struct stat st = Stat(file);
+    return Want(st.st_uid == owner && st.st_gid == owner, "the owner or group changed")
+           + Want((st.st_mode & 07777) == mode, "the mode changed");
+}
+
+struct PlaceCase
+{
+    const char* what;
+    bool as_player;
+    bool (*arrange)(const std::string& home);
+    const char* shown;  // part of the message, or NULL for none
+    std::string (*check)(const std::string& home);
+};
+
+const char* const CHECKED = "\n--- checked ---\n";
+
+class SettingsPlaceTest : public SettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the cases make files of other users: run as root";
+        ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+        Load();
+    }
+
+    // Exit status 77: no mount namespace here.
+    int RunCase(const PlaceCase& c, int index, bool in_namespace, std::string* shown, std::string* found)
+    {
+        std::string home = dir + "/" + std::to_string(index);
+        EXPECT_EQ(0, mkdir(home.c_str(), 0755));
+        setenv("HOME", home.c_str(), 1);
+        int status = -1;
+        std::string out = PipedStdout([&] {
+            pid_t pid = fork();
+            if (pid == 0)
+                _exit(CaseChild(c, home, in_namespace));
+            waitpid(pid, &status, 0);
+        });
+        size_t at = out.find(CHECKED);
+        *shown = out.substr(0, at);
+        *found = at == std::string::npos ? "" : out.substr(at + strlen(CHECKED));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int CaseChild(const PlaceCase& c, const std::string& home, bool in_namespace)
+    {
+        if (in_namespace && (unshare(CLONE_NEWNS) != 0
+                             || mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0))
+            return 77;
+        if (!c.arrange(home))
+            return 3;
+        fflush(stdout);
+        if (c.as_player)
+            SaveAsPlayer();
+        else
+            save_inifile(run.get());
+        printf("%s%s", CHECKED, c.check(home).c_str());
+        for (const std::string& name : DirectoryNames(home))
+            if (name.compare(0, 7, ".tarvo.") == 0)
+                printf("left beside the settings file: %s; ", name.c_str());
+        fflush(stdout);
+        return 0;
+    }
+
+    void SaveAsPlayer()
+    {
+        pid_t pid = fork();
+        if (pid == 0)
+        {
+            if (setgroups(0, NULL) != 0 || setresgid(PLAYER, PLAYER, PLAYER) != 0
+                || setresuid(PLAYER, PLAYER, PLAYER) != 0)
+                _exit(4);
+            save_inifile(run.get());
+            fflush(stdout);
+            _exit(0);
+        }
+        int status;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            printf("the player's save did not run (status %d)", status);
+    }
+
+    // Returns false when the cases need a mount namespace the machine refuses.
+    bool RunCases(const PlaceCase* cases, size_t count, bool in_namespace)
+    {
+        for (size_t i = 0; i < count; i++)
+        {
+            const PlaceCase& c = cases[i];
+            SCOPED_TRACE(c.what);
+            std::string shown, found;
+            int status = RunCase(c, (int)i, in_namespace, &shown, &found);
+            if (status == 77)
+                return false;
+            EXPECT_EQ(0, status) << "the case could not be arranged";
+            if (c.shown == NULL)
+                EXPECT_EQ("", shown);
+            else
+                EXPECT_NE(std::string::npos, shown.find(c.shown)) << shown;
+            EXPECT_EQ(std::string::npos, shown.find(": Success")) << shown;
+            EXPECT_EQ("", found);
+        }
+        return true;
+    }
+};
+
+std::string PlayersOwnFileReplaced(const std::string& home)
+{
+    struct stat old;
+    fstat(held, &old);
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + Want(old.st_nlink == 0 && Held() == "old\n", "written over, not replaced")
+           + OwnedBy(home + "/.tarvo", PLAYER, 0600);
+}
+
+std::string WrittenOverInClosedHome(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + OwnedBy(home + "/.tarvo", PLAYER, 0644);
+}
+
+std::string FrozenFileKept(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == "old\n", "the frozen file changed")
+           + OwnedBy(home + "/.tarvo", PLAYER, 0444);
+}
+
+std::string FrozenFileWrittenByRoot(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + OwnedBy(home + "/.tarvo", 0, 0444);
+}
+
+std::string BothNamesWritten(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + Want(Contents(home + "/other") == DEFAULT_FILE, "the second name kept the old text")
+           + Want(Stat(home + "/.tarvo").st_nlink == 2, "the hard link was broken");
+}
+
+std::string PlayersFileKeptForThem(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + OwnedBy(home + "/.tarvo", PLAYER, 0660);
+}
+
+std::string SomeoneElsesFileKeptForThem(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + OwnedBy(home + "/.tarvo", SOMEONE_ELSE, 0666);
+}
+
+std::string FifoWrittenInto(const std::string& home)
+{
+    struct stat st;
+    return Want(lstat((home + "/.tarvo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode),
+                "the FIFO was replaced")
+           + Want(Held() == DEFAULT_FILE, "the reader did not get the settings");
+}
+
+std::string LongName(const std::string& home)
+{
+    return home + "/real/" + std::string(250, 'a');
+}
+
+std::string LongNameWritten(const std::string& home)
+{
+    return Want(IsLink(home + "/.tarvo"), "the link was replaced")
+           + Want(Contents(LongName(home)) == DEFAULT_FILE, "not written");
+}
+
+std::string LongLinkWritten(const std::string& home)
+{
+    return Want(IsLink(home + "/.tarvo"), "the link was replaced")
+           + Want(Contents(home + "/real/settings") == DEFAULT_FILE, "not written");
+}
+
+std::string Saved(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written");
+}
+
+std::string OldFileKept(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == "old\n", "the old file changed");
+}
+
+// A link of more than PATH_MAX characters once joined to its directory,
+// which the kernel, walking it name by name, still resolves.
+bool ArrangeLongLink(const std::string& home)
+{
+    std::string link;
+    for (int i = 0; i < 2040; i++)
+        link += "./";
+    link += "real/settings";
+    return Sh(home, "mkdir real && echo old >real/settings")
+           && symlink(link.c_str(), (home + "/.tarvo").c_str()) == 0;
+}
+
+// A link that, joined to its directory, leaves no room within PATH_MAX for
+// the temporary file's suffix.
+bool ArrangeLinkFillingPathMax(const std::string& home)
+{
+    size_t length = PATH_MAX - 4 - (home.size() + 1);
+    std::string link;
+    while (link.size() + strlen("real/settings") + 1 < length)
+        link += "./";
+    link += link.size() + strlen("real/settings") < length ? "real//settings" : "real/settings";
+    return Sh(home, "mkdir real && echo old >real/settings")
+           && symlink(link.c_str(), (home + "/.tarvo").c_str()) == 0;
+}
+
+// The setups the in-place write of old served, each as a player or a
+// packager has it, and what a frozen file and a failing sync must still do.
+TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
+{
+    const PlaceCase cases[] = {
+        { "the player's own file in their own home is replaced whole", true,
+          [](const std::string& h) {
+              return Sh(h, "echo old >.tarvo && chmod 0600 .tarvo && chown -R 65534:65534 .")
+                     && Hold(h + "/.tarvo", O_RDONLY);
+          },
+          NULL, PlayersOwnFileReplaced },
+        { "a writable file in a directory the player may not write", true,
+          [](const std::string& h) { return Sh(h, "echo old >.tarvo && chown 65534:65534 .tarvo"); },
+          NULL, WrittenOverInClosedHome },
+        { "a read-only file in the player's home is refused", true,
+          [](const std::string& h) {
+              return Sh(h, "echo old >.tarvo && chmod 0444 .tarvo && chown -R 65534:65534 .");
+          },
+          "Permission denied", FrozenFileKept },
+        { "a read-only file, run by root, is written", false,
+          [](const std::string& h) { return Sh(h, "echo old >.tarvo && chmod 0444 .tarvo"); },
+          NULL, FrozenFileWrittenByRoot },
+        { "a file with a second hard link", false,
+          [](const std::string& h) { return Sh(h, "echo old >.tarvo && ln .tarvo other"); },
+          NULL, BothNamesWritten },
+        { "the player's file, run by root", false,
+          [](const std::string& h) {
+              return Sh(h, "echo old >.tarvo && chmod 0660 .tarvo && chown 65534:65534 .tarvo");
+          },
+          NULL, PlayersFileKeptForThem },
+        { "someone else's file the player may write", true,
+          [](const std::string& h) {
+              return Sh(h, "echo old >.tarvo && chmod 0666 .tarvo && chown 65534:65534 ."
+                           " && chown 1234:1234 .tarvo");
+          },
+          NULL, SomeoneElsesFileKeptForThem },
+        { "a FIFO, run by root", false,
+          [](const std::string& h) {
+              return Sh(h, "mkfifo .tarvo") && Hold(h + "/.tarvo", O_RDONLY | O_NONBLOCK);
+          },
+          NULL, FifoWrittenInto },
+        { "a name of 250 characters behind a link", false,
+          [](const std::string& h) {
+              return Sh(h, "mkdir real && echo old >" + LongName(h) + " && ln -s " + LongName(h) + " .tarvo");
+          },
+          NULL, LongNameWritten },
+        { "a link that passes PATH_MAX once joined", false, ArrangeLongLink, NULL, LongLinkWritten },
+        { "a link that leaves no room for the temporary name", false, ArrangeLinkFillingPathMax,
+          NULL, LongLinkWritten },
+        { "fsync says EINVAL", false,
+          [](const std::string& h) { fsync_failure = EINVAL; return Sh(h, "echo old >.tarvo"); },
+          NULL, Saved },
+        { "fsync says ENOTSUP", false,
+          [](const std::string& h) { fsync_failure = ENOTSUP; return Sh(h, "echo old >.tarvo"); },
+          NULL, Saved },
+        { "fsync fails", false,
+          [](const std::string& h) { fsync_failure = EIO; return Sh(h, "echo old >.tarvo"); },
+          "Input/output error", OldFileKept },
+    };
+    RunCases(cases, sizeof(cases) / sizeof(cases[0]), false);
+}
+
+std::string BoundFileWritten(const std::string& home)
+{
+    struct stat inside = Stat(home + "/.tarvo");
+    struct stat outside = Stat(home + "/outside");
+    return Want(Contents(home + "/outside") == DEFAULT_FILE, "not written")
+           + Want(inside.st_ino == outside.st_ino, "the mount was covered");
+}
+
+std::string DeviceKept(const std::string& home)
+{
+    struct stat st = Stat(home + "/dev/null");
+    return Want(IsLink(home + "/.tarvo"), "the link was replaced")
+           + Want(S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3), "the device node was replaced");
+}
+
+TEST_F(SettingsPlaceTest, MountedPlacesAreWrittenWhereTheyAre)
+{
+    const PlaceCase cases[] = {
+        { "a file bind-mounted over the settings", true,
+          [](const std::string& h) {
+              return Sh(h, "echo old >outside && echo old >.tarvo && chown -R 65534:65534 ."
+                           " && mount --bind outside .tarvo");
+          },
+          NULL, BoundFileWritten },
+        { "a link to a device node", false,
+          [](const std::string& h) {
+              return Sh(h, "mkdir dev && mount -t tmpfs -o size=64k none dev"
+                           " && mknod dev/null c 1 3 && ln -s dev/null .tarvo");
+          },
+          NULL, DeviceKept },
+    };
+    if (!RunCases(cases, sizeof(cases) / sizeof(cases[0]), true))
+        GTEST_SKIP() << "no private mount namespace on this machine";
 }
 
 }  // namespace
