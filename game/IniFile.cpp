@@ -36,6 +36,7 @@ static const char* const INI_BLOCK6_WRITE =
 static const char* const INI_BLOCK6_READ =
     " game setting\n %d %59s %d %d %d %d %d %d %d\n";
 
+static const char* const DEFAULT_NAME = "NAME";
 static const int INI_PATH_LEN = 256;
 static const int MAX_LINK_HOPS = 40;      // as the kernel allows
 static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
@@ -66,7 +67,7 @@ static void ini_defaults()
     ini.musicvolume = 255;
     ini.controls = 1;
     ini.playercharacter = 0;
-    strcpy(ini.playername, "NAME");
+    strcpy(ini.playername, DEFAULT_NAME);
     ini.mapnum = 1;
     ini.aicount = 10;
     ini.autorun = 1;
@@ -99,6 +100,7 @@ static locale_t c_numbers()
 }
 
 // Each scan stops at its first mismatch; the next one goes on from there.
+// A field a scan did not reach, or could not convert, keeps what it held.
 static void ini_scan(FILE* f)
 {
     locale_t previous = uselocale(c_numbers());
@@ -171,11 +173,9 @@ int load_inifile(GRun* run)
 {
     char path[INI_PATH_LEN];
     FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
-    if (f == NULL)
-    {
-        ini_defaults();
-    }
-    else
+    // An empty file, or one cut short, keeps the defaults for what it lacks.
+    ini_defaults();
+    if (f != NULL)
     {
         ini_scan(f);
         fclose(f);
