@@ -226,6 +226,13 @@ static mode_t settings_mode(const char* target)
     return 0666 & ~mask;
 }
 
+// Nothing between two blanks would make the next start read the map number
+// as the name, so an empty name goes into the file as the default one.
+static const char* name_to_write()
+{
+    return ini.playername[0] != '\0' ? ini.playername : DEFAULT_NAME;
+}
+
 static bool write_blocks(FILE* f)
 {
     locale_t previous = uselocale(c_numbers());
@@ -235,7 +242,7 @@ static bool write_blocks(FILE* f)
         && fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume) >= 0
         && fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen) >= 0
         && fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps) >= 0
-        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
+        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, name_to_write(), ini.mapnum,
                    ini.aicount, ini.autorun, ini.director, ini.daynight,
                    ini.levelmin, ini.levelmax) >= 0;
     uselocale(previous);

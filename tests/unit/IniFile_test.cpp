@@ -466,39 +466,52 @@ TEST_F(SettingsTest, EditedFirstCommentStopsTheScans)
     }
 }
 
-// An empty name is written as two blanks; read back, the map number becomes the
-// name and every later value of the block moves up one field.
-TEST_F(SettingsTest, EmptyNameShiftsTheGameBlock)
+struct NameCase
 {
-    Load();
-    run->soldiers[0].name[0] = '\0';
-    run->soldiers[0].character = 2;
-    run->mapnum = 3;
-    run->daynight = 2;
-    ini.aicount = 7;
-    ini.autorun = 0;
-    ini.director = 1;
-    ini.levelmin = 1;
-    ini.levelmax = 3;
-    save_inifile(run.get());
-    std::string text = ReadFile();
-    EXPECT_NE(std::string::npos, text.find("\n 2  3 7 0 1 2 1 3\n")) << text;
+    std::string typed;  // soldier 0's name as the settings menu left it
+    std::string read;   // the name the next start reads
+};
 
-    memset(&ini, 0, sizeof(ini));
-    run.reset(new GRun());
-    run->mapcount = 3;
-    Load();
-    EXPECT_EQ(2, ini.playercharacter);
-    EXPECT_STREQ("3", ini.playername);
-    EXPECT_EQ(7, ini.mapnum);
-    EXPECT_EQ(0, ini.aicount);
-    EXPECT_EQ(1, ini.autorun);
-    EXPECT_EQ(2, ini.director);
-    EXPECT_EQ(1, ini.daynight);
-    EXPECT_EQ(3, ini.levelmin);
-    EXPECT_EQ(3, ini.levelmax);  // not read: 0, then raised to levelmin
-    EXPECT_EQ(1, run->mapnum);
-    EXPECT_STREQ("3", run->soldiers[0].name);
+// Every name the settings menu lets one type, the empty one included, reads
+// back with the rest of the game line in place; the file written reads back as
+// itself.
+TEST_F(SettingsTest, MenuNamesReadBackWithTheGameLine)
+{
+    const NameCase cases[] = {
+        { "", "NAME" },
+        { "K", "K" },
+        { "<>-.", "<>-." },
+        { "3", "3" },
+        { "-1", "-1" },
+        { std::string(SOLDIER_NAME_LEN, 'Z'), std::string(SOLDIER_NAME_LEN, 'Z') },
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE("name '" + c.typed + "'");
+        Defaults();
+        snprintf(run->soldiers[0].name, sizeof(run->soldiers[0].name), "%s", c.typed.c_str());
+        run->soldiers[0].character = 2;
+        run->mapnum = 3;
+        run->daynight = 2;
+        ini.aicount = 7;
+        ini.autorun = 0;
+        ini.levelmin = 1;
+        ini.levelmax = 3;
+        save_inifile(run.get());
+        std::vector<std::string> expected = RecordInFileOrder(ini);
+        expected[NAME] = c.read;
+        const std::string text = ReadFile();
+
+        memset(&ini, 0, sizeof(ini));
+        run.reset(new GRun());
+        run->mapcount = 3;
+        Load();
+        EXPECT_EQ(expected, RecordInFileOrder(ini));
+        EXPECT_EQ(c.read, run->soldiers[0].name);
+        EXPECT_EQ(3, run->mapnum);
+        save_inifile(run.get());
+        EXPECT_EQ(text, ReadFile());
+    }
 }
 
 struct MapnumCase

@@ -292,13 +292,10 @@ TEST_F(ReliabilityTest, DamagedSettingsFilesGiveASafeRecord)
         again->mapcount = 4;
         load_inifile(again);
         expect_safe_record(*again);
-        if (strlen(first.playername) > 0)
-        {
-            EXPECT_STREQ(r->soldiers[0].name, again->soldiers[0].name);
-            EXPECT_EQ(first.aicount, ini.aicount);
-            EXPECT_EQ(first.levelmin, ini.levelmin);
-            EXPECT_EQ(first.levelmax, ini.levelmax);
-        }
+        EXPECT_STREQ(r->soldiers[0].name, again->soldiers[0].name);
+        EXPECT_EQ(first.aicount, ini.aicount);
+        EXPECT_EQ(first.levelmin, ini.levelmin);
+        EXPECT_EQ(first.levelmax, ini.levelmax);
         delete again;
         delete r;
     }
