@@ -1,9 +1,12 @@
 // The settings file reader: the input is $HOME/.tarvo. Whatever it holds, the
 // record must come out with every table index in range, the name terminated
-// and the turning divisor usable, and writing it back must work.
+// and the turning divisor usable, and the file written back must read back as
+// itself.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "Entry.h"
 #include "GRUN.h"
@@ -15,6 +18,20 @@ static const int MAP_COUNT = 4;
 static bool terminated_within(const char* text, size_t size)
 {
     return memchr(text, 0, size) != NULL;
+}
+
+// The settings file as it is now (HOME is the working directory).
+static std::string settings_text()
+{
+    std::string text;
+    FILE* f = fopen(".tarvo", "rb");
+    if (f == NULL)
+        return text;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        text += (char)c;
+    fclose(f);
+    return text;
 }
 
 static void check_record(const GRun& run)
@@ -62,8 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_record(*run);
 
     save_inifile(run);
+    const std::string written = settings_text();
     memset(&ini, 0, sizeof(ini));
     load_inifile(run);
     check_record(*run);
+    save_inifile(run);
+    if (settings_text() != written)
+        fuzz_fail("the file written does not read back as itself");
     return 0;
 }

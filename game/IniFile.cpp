@@ -36,6 +36,7 @@ static const char* const INI_BLOCK6_WRITE =
 static const char* const INI_BLOCK6_READ =
     " game setting\n %d %59s %d %d %d %d %d %d %d\n";
 
+static const char* const DEFAULT_NAME = "NAME";
 static const int INI_PATH_LEN = 256;
 static const int MAX_LINK_HOPS = 40;      // as the kernel allows
 static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
@@ -66,7 +67,7 @@ static void ini_defaults()
     ini.musicvolume = 255;
     ini.controls = 1;
     ini.playercharacter = 0;
-    strcpy(ini.playername, "NAME");
+    strcpy(ini.playername, DEFAULT_NAME);
     ini.mapnum = 1;
     ini.aicount = 10;
     ini.autorun = 1;
@@ -99,6 +100,7 @@ static locale_t c_numbers()
 }
 
 // Each scan stops at its first mismatch; the next one goes on from there.
+// A field a scan did not reach, or could not convert, keeps what it held.
 static void ini_scan(FILE* f)
 {
     locale_t previous = uselocale(c_numbers());
@@ -171,11 +173,9 @@ int load_inifile(GRun* run)
 {
     char path[INI_PATH_LEN];
     FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
-    if (f == NULL)
-    {
-        ini_defaults();
-    }
-    else
+    // An empty file, or one cut short, keeps the defaults for what it lacks.
+    ini_defaults();
+    if (f != NULL)
     {
         ini_scan(f);
         fclose(f);
@@ -242,6 +242,13 @@ static mode_t settings_mode(const struct stat* old)
     return 0666 & ~mask;
 }
 
+// Nothing between two blanks would make the next start read the map number
+// as the name, so an empty name goes into the file as the default one.
+static const char* name_to_write()
+{
+    return ini.playername[0] != '\0' ? ini.playername : DEFAULT_NAME;
+}
+
 static bool write_blocks(FILE* f)
 {
     locale_t previous = uselocale(c_numbers());
@@ -251,7 +258,7 @@ static bool write_blocks(FILE* f)
         && fprintf(f, INI_BLOCK3, ini.sound, ini.soundvolume, ini.music, ini.musicvolume) >= 0
         && fprintf(f, INI_BLOCK4, ini.controls, ini.gamespeed, (double)ini.mousesen) >= 0
         && fprintf(f, INI_BLOCK5, ini.immortal, ini.cleaning, ini.showfps) >= 0
-        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, ini.playername, ini.mapnum,
+        && fprintf(f, INI_BLOCK6_WRITE, ini.playercharacter, name_to_write(), ini.mapnum,
                    ini.aicount, ini.autorun, ini.director, ini.daynight,
                    ini.levelmin, ini.levelmax) >= 0;
     uselocale(previous);

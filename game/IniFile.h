@@ -40,7 +40,7 @@ struct IniData
 extern IniData ini;
 extern double turnsensitive;
 
-// Reads ~/.tarvo into ini (the defaults where there is none), keeps every
+// Reads ~/.tarvo into ini (the defaults for what it does not give), keeps every
 // value within what the game's tables allow and hands the settings to run.
 int load_inifile(GRun* run);
 // Takes the player's choices back from run and writes ~/.tarvo; a failure

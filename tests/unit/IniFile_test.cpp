@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -84,28 +85,73 @@ struct FileValues
     int levelmin = 0, levelmax = 0;
 };
 
+// The values of the file in its order, block 6's on one line.
+enum Field
+{
+    BPP, FLIPMODE, RESOLUTION, ANTIALIAS,
+    EFFECTS, SCREENEFFECTS, MENUEFFECTS, MENUFADING,
+    SOUND, SOUNDVOLUME, MUSIC, MUSICVOLUME,
+    CONTROLS, GAMESPEED, MOUSESEN,
+    IMMORTAL, CLEANING, SHOWFPS,
+    CHARACTER, NAME, MAPNUM, AICOUNT, AUTORUN, DIRECTOR, DAYNIGHT, LEVELMIN, LEVELMAX,
+    FIELD_COUNT
+};
+
+// What follows each value in the file; each value has one blank before it.
+const char* const AFTER_VALUE[FIELD_COUNT] = {
+    " (bpp 8,15,16,24,34)\n", " (flipmode 0 , 1)\n",
+    " (resolution 0 - 640*480, 1 - 320*240)\n", " (antialias 0, 1)\n",
+    " (effects 0,1)\n", " (screen effects 0,1)\n", " (menu effects 1,0)\n",
+    " (menu fading effects 1,0)\n",
+    " (sound 0,1)\n", " (soundvolume 0..255)\n", " (music 0,1)\n", " (musicvolume 0..255)\n",
+    " (controls 0-keyboard, 1-keboarb & mouse)\n", " (dame speed 0-normal...10-slow)\n",
+    " (mouse sen: good: 10.0)\n",
+    " (immortal for 1 sec 0,1)\n", " (cleaning after X deads good : 100, no celaning - 0)\n",
+    " (show fps 1,0)\n game setting\n",
+    "", "", "", "", "", "", "", "", "\n",
+};
+
+// The file holding these texts as its values; ends, when given, receives the
+// offset just after each value.
+std::string FileText(const std::vector<std::string>& values, std::vector<size_t>* ends = nullptr)
+{
+    std::string text;
+    for (int i = 0; i < FIELD_COUNT; i++)
+    {
+        text += " " + values[i];
+        if (ends != nullptr)
+            ends->push_back(text.size());
+        text += AFTER_VALUE[i];
+    }
+    return text;
+}
+
 std::string FileText(const FileValues& v)
 {
-    char buf[2048];
-    snprintf(buf, sizeof(buf),
-             " %d (bpp 8,15,16,24,34)\n %d (flipmode 0 , 1)\n"
-             " %d (resolution 0 - 640*480, 1 - 320*240)\n %d (antialias 0, 1)\n"
-             " %d (effects 0,1)\n %d (screen effects 0,1)\n %d (menu effects 1,0)\n"
-             " %d (menu fading effects 1,0)\n"
-             " %d (sound 0,1)\n %d (soundvolume 0..255)\n %d (music 0,1)\n"
-             " %d (musicvolume 0..255)\n"
-             " %d (controls 0-keyboard, 1-keboarb & mouse)\n"
-             " %d (dame speed 0-normal...10-slow)\n %s (mouse sen: good: 10.0)\n"
-             " %d (immortal for 1 sec 0,1)\n"
-             " %d (cleaning after X deads good : 100, no celaning - 0)\n"
-             " %d (show fps 1,0)\n"
-             " game setting\n %d %s %d %d %d %d %d %d %d\n",
-             v.bpp, v.flipmode, v.resolution, v.antialias, v.effects, v.screeneffects,
-             v.menueffects, v.menufading, v.sound, v.soundvolume, v.music, v.musicvolume,
-             v.controls, v.gamespeed, v.mousesen, v.immortal, v.cleaning, v.showfps,
-             v.character, v.name.c_str(), v.mapnum, v.aicount, v.autorun, v.director,
-             v.daynight, v.levelmin, v.levelmax);
-    return buf;
+    auto n = [](int value) { return std::to_string(value); };
+    return FileText({ n(v.bpp), n(v.flipmode), n(v.resolution), n(v.antialias),
+                      n(v.effects), n(v.screeneffects), n(v.menueffects), n(v.menufading),
+                      n(v.sound), n(v.soundvolume), n(v.music), n(v.musicvolume),
+                      n(v.controls), n(v.gamespeed), v.mousesen,
+                      n(v.immortal), n(v.cleaning), n(v.showfps),
+                      n(v.character), v.name, n(v.mapnum), n(v.aicount), n(v.autorun),
+                      n(v.director), n(v.daynight), n(v.levelmin), n(v.levelmax) });
+}
+
+// The record's fields in the file's order, as text, so that a difference
+// shows which field it is in.
+std::vector<std::string> RecordInFileOrder(const IniData& r)
+{
+    auto n = [](int value) { return std::to_string(value); };
+    char sen[32];
+    snprintf(sen, sizeof(sen), "%g", r.mousesen);
+    return { n(r.bpp), n(r.flipmode), n(r.resolution), n(r.antialias),
+             n(r.effects), n(r.screeneffects), n(r.menueffects), n(r.menufading),
+             n(r.sound), n(r.soundvolume), n(r.music), n(r.musicvolume),
+             n(r.controls), n(r.gamespeed), sen,
+             n(r.immortal), n(r.cleaning), n(r.showfps),
+             n(r.playercharacter), r.playername, n(r.mapnum), n(r.aicount), n(r.autorun),
+             n(r.director), n(r.daynight), n(r.levelmin), n(r.levelmax) };
 }
 
 // A fresh HOME for the settings file, a zeroed ini as at start-up, and a run
@@ -174,6 +220,15 @@ protected:
     void Load()
     {
         EXPECT_EQ(1, load_inifile(run.get()));
+    }
+
+    // The record as read when there is no file.
+    IniData Defaults()
+    {
+        unlink(path.c_str());
+        memset(&ini, 0, sizeof(ini));
+        Load();
+        return ini;
     }
 
     bool had_home = false;
@@ -305,24 +360,90 @@ TEST_F(SettingsTest, SavingCopiesTheMenusChangesBack)
     EXPECT_EQ(FileText(v), ReadFile());
 }
 
-// Day or night alone is brought into its range: 0 would mix the day sprites
-// with the night view.
-TEST_F(SettingsTest, EmptyFileLeavesEverythingZeroButDay)
+struct NoValueCase
 {
-    WriteFile("");
+    const char* what;
+    std::string text;
+};
+
+TEST_F(SettingsTest, FileGivingNoValueReadsAsTheDefaults)
+{
+    const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
+    const NoValueCase cases[] = {
+        { "empty", "" },
+        { "blank lines", "\n \n\t\n" },
+        { "garbage", "\x01\x02\xff garbage\n(((\n" },
+        { "binary zeros", std::string(64, '\0') },
+        { "a sign without its number", " -" },
+    };
+    for (const NoValueCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.text);
+        memset(&ini, 0, sizeof(ini));
+        run.reset(new GRun());
+        run->mapcount = 3;
+        Load();
+        EXPECT_EQ(defaults, RecordInFileOrder(ini));
+        EXPECT_STREQ("NAME", run->soldiers[0].name);
+        EXPECT_EQ(1, run->mapnum);
+        EXPECT_EQ(10.0, turnsensitive);
+        EXPECT_TRUE(run->dayeffects);
+        EXPECT_TRUE(run->autorun);
+        EXPECT_TRUE(run->view.director);
+    }
+}
+
+// ~/.tarvo as a link to a null device reads nothing at all. The node is the
+// test's own, not the machine's.
+TEST_F(SettingsTest, LinkToANullDeviceReadsAsTheDefaults)
+{
+    const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
+    const std::string node = dir + "/null";
+    if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << strerror(errno);
+    ASSERT_EQ(0, symlink(node.c_str(), path.c_str()));
+    FILE* probe = fopen(path.c_str(), "r");
+    if (probe == NULL)
+        GTEST_SKIP() << "the device node cannot be opened here: " << strerror(errno);
+    fclose(probe);
+    memset(&ini, 0, sizeof(ini));
     Load();
-    IniData zero;
-    memset(&zero, 0, sizeof(zero));
-    zero.daynight = 1;
-    EXPECT_EQ(0, memcmp(&zero, &ini, sizeof(ini)));
-    EXPECT_EQ(1, run->daynight);
-    EXPECT_EQ(1, run->mapnum);
-    EXPECT_EQ(10.0, turnsensitive);
-    EXPECT_STREQ("", run->soldiers[0].name);
-    EXPECT_FALSE(run->dayeffects);
-    EXPECT_FALSE(run->nighteffects);
-    EXPECT_FALSE(run->autorun);
-    EXPECT_FALSE(run->view.director);
+    EXPECT_EQ(defaults, RecordInFileOrder(ini));
+}
+
+// Cut at every byte, a file gives the values it holds whole and the defaults
+// for the rest.
+TEST_F(SettingsTest, FileCutShortKeepsTheDefaultsForWhatItLacks)
+{
+    const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
+    // Each differs from its default; the two negative ones are no number
+    // while only their sign is there.
+    const std::vector<std::string> values = {
+        "8", "0", "1", "0",
+        "0", "0", "0", "1",
+        "0", "7", "0", "9",
+        "0", "-5", "-4",
+        "0", "5", "1",
+        "2", "K", "3", "7", "0", "0", "2", "2", "3",
+    };
+    std::vector<size_t> ends;
+    const std::string text = FileText(values, &ends);
+    for (size_t cut = 0; cut <= text.size(); cut++)
+    {
+        SCOPED_TRACE(testing::Message() << "the first " << cut << " bytes");
+        WriteFile(text.substr(0, cut));
+        std::vector<std::string> expected = defaults;
+        for (int i = 0; i < FIELD_COUNT; i++)
+            if (ends[i] <= cut)
+                expected[i] = values[i];
+        // A highest level not read is raised to the lowest one read.
+        if (ends[LEVELMIN] <= cut && ends[LEVELMAX] > cut)
+            expected[LEVELMAX] = expected[LEVELMIN];
+        memset(&ini, 0, sizeof(ini));
+        Load();
+        EXPECT_EQ(expected, RecordInFileOrder(ini));
+    }
 }
 
 struct EditedCase
@@ -330,77 +451,87 @@ struct EditedCase
     const char* what;
     const char* from;
     const char* to;
-    int bpp;
-    int effects;
+    const char* effects;
 };
 
-// A scan stops at its first mismatch and the next one starts on that character.
+// A scan stops at its first mismatch and the next one starts on that
+// character; what no scan reaches keeps its default.
 TEST_F(SettingsTest, EditedFirstCommentStopsTheScans)
 {
+    const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
     const EditedCase cases[] = {
-        { "digit where the comment differs", "24,34)", "24,32)", 32, 2 },
-        { "letter where the comment differs", "(bpp 8", "(BPP 8", 32, 0 },
-        { "comment removed: the next value is a digit", " (bpp 8,15,16,24,34)", "", 32, 1 },
+        { "digit where the comment differs", "24,34)", "24,32)", "2" },
+        { "letter where the comment differs", "(bpp 8", "(BPP 8", "1" },
+        { "comment removed: the next value is a digit", " (bpp 8,15,16,24,34)", "", "0" },
     };
     for (const EditedCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        memset(&ini, 0, sizeof(ini));
-        std::string text = FileText(FileValues());
+        FileValues v;
+        v.bpp = 16;
+        v.flipmode = 0;
+        v.sound = 0;
+        v.name = "Pepa";
+        std::string text = FileText(v);
         size_t at = text.find(c.from);
         ASSERT_NE(std::string::npos, at);
         text.replace(at, strlen(c.from), c.to);
         WriteFile(text);
+        memset(&ini, 0, sizeof(ini));
         Load();
-        EXPECT_EQ(c.bpp, ini.bpp);
-        EXPECT_EQ(0, ini.flipmode);
-        EXPECT_EQ(0, ini.resolution);
-        EXPECT_EQ(0, ini.antialias);
-        EXPECT_EQ(c.effects, ini.effects);
-        EXPECT_EQ(0, ini.screeneffects);
-        EXPECT_EQ(0, ini.sound);
-        EXPECT_EQ(0, ini.music);
-        EXPECT_EQ(0, ini.cleaning);
-        EXPECT_EQ(0.0f, ini.mousesen);
-        EXPECT_STREQ("", ini.playername);
-        EXPECT_EQ(0, ini.aicount);
-        EXPECT_EQ(1, ini.daynight);  // not read, then brought to day
+        std::vector<std::string> expected = defaults;
+        expected[BPP] = "16";
+        expected[EFFECTS] = c.effects;
+        EXPECT_EQ(expected, RecordInFileOrder(ini));
     }
 }
 
-// An empty name is written as two blanks; read back, the map number becomes the
-// name and every later value of the block moves up one field.
-TEST_F(SettingsTest, EmptyNameShiftsTheGameBlock)
+struct NameCase
 {
-    Load();
-    run->soldiers[0].name[0] = '\0';
-    run->soldiers[0].character = 2;
-    run->mapnum = 3;
-    run->daynight = 2;
-    ini.aicount = 7;
-    ini.autorun = 0;
-    ini.director = 1;
-    ini.levelmin = 1;
-    ini.levelmax = 3;
-    save_inifile(run.get());
-    std::string text = ReadFile();
-    EXPECT_NE(std::string::npos, text.find("\n 2  3 7 0 1 2 1 3\n")) << text;
+    std::string typed;  // soldier 0's name as the settings menu left it
+    std::string read;   // the name the next start reads
+};
 
-    memset(&ini, 0, sizeof(ini));
-    run.reset(new GRun());
-    run->mapcount = 3;
-    Load();
-    EXPECT_EQ(2, ini.playercharacter);
-    EXPECT_STREQ("3", ini.playername);
-    EXPECT_EQ(7, ini.mapnum);
-    EXPECT_EQ(0, ini.aicount);
-    EXPECT_EQ(1, ini.autorun);
-    EXPECT_EQ(2, ini.director);
-    EXPECT_EQ(1, ini.daynight);
-    EXPECT_EQ(3, ini.levelmin);
-    EXPECT_EQ(3, ini.levelmax);  // not read: 0, then raised to levelmin
-    EXPECT_EQ(1, run->mapnum);
-    EXPECT_STREQ("3", run->soldiers[0].name);
+// Every name the settings menu lets one type, the empty one included, reads
+// back with the rest of the game line in place; the file written reads back as
+// itself.
+TEST_F(SettingsTest, MenuNamesReadBackWithTheGameLine)
+{
+    const NameCase cases[] = {
+        { "", "NAME" },
+        { "K", "K" },
+        { "<>-.", "<>-." },
+        { "3", "3" },
+        { "-1", "-1" },
+        { std::string(SOLDIER_NAME_LEN, 'Z'), std::string(SOLDIER_NAME_LEN, 'Z') },
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE("name '" + c.typed + "'");
+        Defaults();
+        snprintf(run->soldiers[0].name, sizeof(run->soldiers[0].name), "%s", c.typed.c_str());
+        run->soldiers[0].character = 2;
+        run->mapnum = 3;
+        run->daynight = 2;
+        ini.aicount = 7;
+        ini.autorun = 0;
+        ini.levelmin = 1;
+        ini.levelmax = 3;
+        save_inifile(run.get());
+        std::vector<std::string> expected = RecordInFileOrder(ini);
+        expected[NAME] = c.read;
+        const std::string text = ReadFile();
+
+        memset(&ini, 0, sizeof(ini));
+        run.reset(new GRun());
+        run->mapcount = 3;
+        Load();
+        EXPECT_EQ(expected, RecordInFileOrder(ini));
+        EXPECT_EQ(c.read, run->soldiers[0].name);
+        EXPECT_EQ(3, run->mapnum);
+        save_inifile(run.get());
+        EXPECT_EQ(text, ReadFile());
+    }
 }
 
 struct MapnumCase
@@ -631,7 +762,8 @@ TEST_F(SettingsTest, LongNameIsBounded)
     EXPECT_EQ(std::string(59, 'A'), ini.playername);
     EXPECT_EQ(std::string(SOLDIER_NAME_LEN, 'A'), run->soldiers[0].name);
     // The eleven letters left over stop the scan of the number after the name.
-    EXPECT_EQ(0, ini.mapnum);
+    EXPECT_EQ(1, ini.mapnum);
+    EXPECT_EQ(10, ini.aicount);
     EXPECT_EQ(1, run->mapnum);
 }
 

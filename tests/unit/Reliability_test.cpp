@@ -246,12 +246,11 @@ std::vector<SettingsCase> settings_cases()
     std::string longname(500, 'x');
     std::string longline(100000, '7');
     std::vector<SettingsCase> c;
-    // Start-up goes on to the video mode with depth 0: "Nepodarilo se nastavit
-    // rozliseni 640*480*0 ..." and exit status 1.
-    c.push_back({ "garbage", "\x01\x02\xff garbage\n(((\n", 0, 0, "" });
-    c.push_back({ "binary zeros", std::string(64, '\0'), 0, 0, "" });
+    // Nothing is read: the defaults hold.
+    c.push_back({ "garbage", "\x01\x02\xff garbage\n(((\n", 32, 0, "NAME" });
+    c.push_back({ "binary zeros", std::string(64, '\0'), 32, 0, "NAME" });
     // A line of 100,000 digits overflows the first number; nothing else is read.
-    c.push_back({ "very long line", " " + longline + "\n", -1, 0, "" });
+    c.push_back({ "very long line", " " + longline + "\n", -1, 0, "NAME" });
     // The name is cut to 50 characters; the rest of the line no longer matches.
     c.push_back({ "500-character name", settings_text("1", longname, "2 5 1 1 1 0 0", "10.0"), 32, 1, NULL });
     // Out of range: brought into the tables' rows, the match starts normally.
@@ -293,13 +292,10 @@ TEST_F(ReliabilityTest, DamagedSettingsFilesGiveASafeRecord)
         again->mapcount = 4;
         load_inifile(again);
         expect_safe_record(*again);
-        if (strlen(first.playername) > 0)
-        {
-            EXPECT_STREQ(r->soldiers[0].name, again->soldiers[0].name);
-            EXPECT_EQ(first.aicount, ini.aicount);
-            EXPECT_EQ(first.levelmin, ini.levelmin);
-            EXPECT_EQ(first.levelmax, ini.levelmax);
-        }
+        EXPECT_STREQ(r->soldiers[0].name, again->soldiers[0].name);
+        EXPECT_EQ(first.aicount, ini.aicount);
+        EXPECT_EQ(first.levelmin, ini.levelmin);
+        EXPECT_EQ(first.levelmax, ini.levelmax);
         delete again;
         delete r;
     }
@@ -364,13 +360,15 @@ TEST_F(ReliabilityTest, UnwritableHomeShowsTheMessageAndReturns)
     setenv("HOME", dir.path.c_str(), 1);
 }
 
-// The settings file as a directory: reading finds nothing (every value 0, so
-// the video message and status 1), and writing it fails with the message.
+// The settings file as a directory: reading finds nothing (the defaults hold),
+// and writing it fails with the message.
 TEST_F(ReliabilityTest, SettingsFileThatIsADirectory)
 {
     mkdir((dir.path + "/.tarvo").c_str(), 0755);
     load_inifile(run);
     expect_safe_record(*run);
+    EXPECT_EQ(32, ini.bpp);
+    EXPECT_STREQ("NAME", run->soldiers[0].name);
     testing::internal::CaptureStdout();
     save_inifile(run);
     std::string shown = testing::internal::GetCapturedStdout();
