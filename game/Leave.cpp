@@ -10,11 +10,12 @@
 
 #include "Entry.h"
 
-// Ctrl+C, termination and hang-up. The library's own handler shuts it down on
-// whichever thread the signal reaches, while the main thread may be drawing or
-// waiting for the retrace with the screen held; this one only notes the signal
-// and wakes the frame wait, and the main thread leaves at its next wait.
-static const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP };
+// Ctrl+C, termination, hang-up and quit. The library's own handler shuts it
+// down on whichever thread the signal reaches, while the main thread may be
+// drawing or waiting for the retrace with the screen held; in the frame loops
+// this one only notes the signal and wakes the frame wait, and the main thread
+// leaves at its next wait.
+static const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 static const int LEAVE_SIGNAL_COUNT = sizeof(LEAVE_SIGNALS) / sizeof(LEAVE_SIGNALS[0]);
 static bool leave_signal_ignored[LEAVE_SIGNAL_COUNT];
 static volatile sig_atomic_t leave_signal = 0;
@@ -27,6 +28,13 @@ static void on_leave_signal(int sig)
     errno = saved;
 }
 
+static void leave_signal_set(sigset_t* set)
+{
+    sigemptyset(set);
+    for (int i = 0; i < LEAVE_SIGNAL_COUNT; i++)
+        sigaddset(set, LEAVE_SIGNALS[i]);
+}
+
 void note_inherited_signals()
 {
     for (int i = 0; i < LEAVE_SIGNAL_COUNT; i++)
@@ -37,6 +45,16 @@ void note_inherited_signals()
     }
 }
 
+void block_leave_signals()
+{
+    sigset_t set;
+    leave_signal_set(&set);
+    pthread_sigmask(SIG_BLOCK, &set, NULL);
+}
+
+// The library's threads block every signal themselves, so from here on the
+// signals reach the main thread; one that came while they were held back
+// arrives now.
 void install_leave_signals()
 {
     struct sigaction action;
@@ -50,6 +68,9 @@ void install_leave_signals()
         action.sa_handler = leave_signal_ignored[i] ? SIG_IGN : on_leave_signal;
         sigaction(LEAVE_SIGNALS[i], &action, NULL);
     }
+    sigset_t set;
+    leave_signal_set(&set);
+    pthread_sigmask(SIG_UNBLOCK, &set, NULL);
 }
 
 void leave_if_signalled()

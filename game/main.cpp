@@ -19,9 +19,9 @@ int main(int argc, char** argv)
     // Without a display (DISPLAY unset, no console) the library does not start
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
+    block_leave_signals();
     bool started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0;
-    if (started)
-        install_leave_signals();
+    install_leave_signals();
     if (!started || install_keyboard() != 0)
     {
         fprintf(stderr, "Error initialising the game library\n");

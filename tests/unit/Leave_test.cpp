@@ -25,6 +25,23 @@
 
 namespace {
 
+const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+
+// SIGQUIT's own default action leaves a core where the limits allow one.
+void NoCore()
+{
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+void SignalSoon(int sig)
+{
+    std::thread([sig] {
+        usleep(50000);
+        kill(getpid(), sig);
+    }).detach();
+}
+
 // Stands for the game library's emergency handler, which the game's must
 // replace.
 void LibraryHandler(int)
@@ -38,14 +55,12 @@ void LibraryHandler(int)
 void WaitFrameWhileSignalled(int sig)
 {
     alarm(5);
+    NoCore();
     note_inherited_signals();
     signal(sig, LibraryHandler);
     install_leave_signals();
     tmr = 5;
-    std::thread([sig] {
-        usleep(50000);
-        kill(getpid(), sig);
-    }).detach();
+    SignalSoon(sig);
     wait_frame();
     _exit(0);
 }
@@ -53,7 +68,7 @@ void WaitFrameWhileSignalled(int sig)
 TEST(LeaveSignalsTest, FrameWaitEndsTheGameByTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(WaitFrameWhileSignalled(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
     }
@@ -76,9 +91,32 @@ void WaitFrameWithIgnoredSignal(int sig)
 TEST(LeaveSignalsTest, SignalIgnoredAtStartStaysIgnored)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(WaitFrameWithIgnoredSignal(sig), testing::ExitedWithCode(7), "") << strsignal(sig);
+    }
+}
+
+// A signal while the library starts is held back from its handler and ends
+// the game by that signal once the game's handlers are in place.
+void SignalWhileLibraryStarts(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    block_leave_signals();
+    signal(sig, LibraryHandler);
+    raise(sig);
+    install_leave_signals();
+    leave_if_signalled();
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalWhileLibraryStartsEndsTheGameOnceHandlersAreIn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalWhileLibraryStarts(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
     }
 }
 
