@@ -15,4 +15,16 @@ void leave_if_signalled();
 // True once a signal has come that the game is to end by.
 bool leave_pending();
 
+// Outside the frame loops nothing on the main thread needs protecting, and a
+// call there may wait for good (a message box, a FIFO as the settings file, a
+// sound device that does not answer). There a signal ends the game at once and
+// closes a message box on screen with it: so from install_leave_signals on,
+// until main switches it off for the menus and the settings write. Switching
+// it on ends the game by a signal that came meanwhile. Returns the previous
+// setting.
+bool leave_at_once(bool on);
+// allegro_message that no signal waits behind: one that came before ends the
+// game instead of the box, one that comes during it ends the game at once.
+void show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 #endif

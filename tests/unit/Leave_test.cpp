@@ -59,6 +59,7 @@ void WaitFrameWhileSignalled(int sig)
     note_inherited_signals();
     signal(sig, LibraryHandler);
     install_leave_signals();
+    leave_at_once(false);
     tmr = 5;
     SignalSoon(sig);
     wait_frame();
@@ -98,7 +99,7 @@ TEST(LeaveSignalsTest, SignalIgnoredAtStartStaysIgnored)
 }
 
 // A signal while the library starts is held back from its handler and ends
-// the game by that signal once the game's handlers are in place.
+// the game by that signal as soon as the game's handlers are in place.
 void SignalWhileLibraryStarts(int sig)
 {
     NoCore();
@@ -107,7 +108,6 @@ void SignalWhileLibraryStarts(int sig)
     signal(sig, LibraryHandler);
     raise(sig);
     install_leave_signals();
-    leave_if_signalled();
     _exit(0);
 }
 
@@ -117,6 +117,78 @@ TEST(LeaveSignalsTest, SignalWhileLibraryStartsEndsTheGameOnceHandlersAreIn)
     for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(SignalWhileLibraryStarts(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
+    }
+}
+
+// Outside the frame loops a call that waits for good (here a read from a pipe
+// no one writes to, which the handler's restart would resume) ends at the
+// signal.
+void SignalInWaitingCall(int sig)
+{
+    alarm(5);
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(3);
+    SignalSoon(sig);
+    char byte;
+    ssize_t got = read(ends[0], &byte, 1);
+    _exit(got == 1 ? 4 : 5);
+}
+
+TEST(LeaveSignalsTest, SignalInWaitingCallEndsTheGameAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalInWaitingCall(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
+    }
+}
+
+// With leaving at once switched off (the settings write) a signal is only
+// noted; switching it on again ends the game by it.
+void SignalWhileAtOnceIsOff(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    leave_at_once(false);
+    raise(sig);
+    fprintf(stderr, "written whole\n");
+    leave_at_once(true);
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalWhileAtOnceIsOffEndsTheGameWhenSwitchedOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalWhileAtOnceIsOff(sig), testing::KilledBySignal(sig), "written whole")
+            << strsignal(sig);
+    }
+}
+
+// A signal noted in a frame loop ends the game instead of a message box.
+void MessageAfterSignal(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    leave_at_once(false);
+    raise(sig);
+    show_message("Unable to open ini file for write!!");
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalBeforeMessageEndsTheGameInsteadOfTheBox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(MessageAfterSignal(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
     }
 }
 
