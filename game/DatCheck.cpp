@@ -3,6 +3,8 @@
 #include <allegro/internal/aintern.h>
 #include <stdint.h>
 
+#include "Leave.h"
+
 // Nested datafiles deeper than this are refused; the game's files hold none.
 static const int MAX_NESTING = 16;
 
@@ -351,7 +353,7 @@ DATAFILE* LoadWholeDatafile(const char* const* paths, int count, DatafileFits fi
             return d;
         if (d != NULL)
             unload_datafile(d);
-        allegro_message("Chybny soubor %s\n", paths[i]);
+        show_message("Chybny soubor %s\n", paths[i]);
     }
     return NULL;
 }

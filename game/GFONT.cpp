@@ -64,7 +64,7 @@ bool LoadFontGFX()
         my_font[i] = hload_shadow_bitmap(Fparams[i].path);
         if (!my_font[i])
         {
-            allegro_message("Misssigne file %s", Fparams[i].path);
+            show_message("Misssigne file %s", Fparams[i].path);
             set_errch(Fparams[i].path);
             return false;
         }

@@ -55,7 +55,7 @@ bool GMenuBack::LoadGFX()
 {
     b_menu = hload_bitmap("gfx/other/menu.jpg");
     if (!b_menu) {
-        allegro_message("Missing file gfx/other/menu.jpg");
+        show_message("Missing file gfx/other/menu.jpg");
         return false;
     }
     if (ini.music == 0)

@@ -1,5 +1,6 @@
 #include "GMenuBackFading.h"
 #include "HScreen.h"
+#include "Leave.h"
 
 GMenuBackFading::GMenuBackFading()
     : fadeout(false), alpha(0), backup(NULL)
@@ -27,7 +28,7 @@ bool GMenuBackFading::LoadGFX()
             return true;
         }
     }
-    allegro_message("Unable to create bitmap !!");
+    show_message("Unable to create bitmap !!");
     return false;
 }
 

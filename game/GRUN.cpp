@@ -103,7 +103,7 @@ static bool LoadSet(BITMAP** array, int count, int first, const char* pattern,
         snprintf(name, sizeof(name), pattern, first + j);
         array[j] = loader(name);
         if (!array[j]) {
-            allegro_message("Chybi %s", name);
+            show_message("Chybi %s", name);
             set_errch(name);
             return false;
         }
@@ -274,14 +274,14 @@ bool GRun::LoadGFX()
 
     b_pause = hload_bitmap("gfx/other/pause.bmp");
     if (!b_pause) {
-        allegro_message("Chybi soubor : gfx/other/pause.bmp");
+        show_message("Chybi soubor : gfx/other/pause.bmp");
         set_errch("gfx/other/pause.bmp");
         return false;
     }
 
     fonts = LoadFontDatafile();
     if (!fonts) {
-        allegro_message("chybi fonts.dat");
+        show_message("chybi fonts.dat");
         set_errch("gfx/view/fonts.dat");
         return false;
     }
@@ -363,7 +363,7 @@ bool GRun::Init(int levelmin, int levelmax)
     if (!UpdateGFX(daynight))
         return false;
     if (!map.LoadMap(mapnum, daynight)) {
-        allegro_message("Nepodarilo se nacist mapu. ");
+        show_message("Nepodarilo se nacist mapu. ");
         return false;
     }
     PrepareSoldiers(levelmin, levelmax, false);

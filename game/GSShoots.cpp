@@ -51,7 +51,7 @@ bool GSShoots::LoadSFX()
         voices[i] = allocate_voice((SAMPLE*)sfx[i].dat);
         if (voices[i] == -1)
         {
-            allegro_message("Unable to allocate voices.");
+            show_message("Unable to allocate voices.");
             return false;
         }
     }

@@ -13,6 +13,7 @@
 #include "GRUN.h"
 #include "GSOLDIER.h"
 #include "HScreen.h"
+#include "Leave.h"
 #include "params.h"
 
 IniData ini;
@@ -371,9 +372,9 @@ void save_inifile(GRun* run)
     char path[INI_PATH_LEN];
     if (!ini_path(path))
     {
-        allegro_message("Unable to open ini file for write!!");
+        show_message("Unable to open ini file for write!!");
         return;
     }
     if (!write_settings(path))
-        allegro_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
+        show_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
 }

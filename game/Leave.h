@@ -1,15 +1,30 @@
 #ifndef LEAVE_H
 #define LEAVE_H
 
-// Ctrl+C, termination and hang-up end the game from the main thread.
-// note_inherited_signals runs before the library starts, install_leave_signals
-// after it has put its own handlers in place; leave_if_signalled ends the
-// process by the signal that came, if one did, and is called wherever the
-// main thread waits (the frame wait among them).
+// Ctrl+C, termination, hang-up and quit end the game from the main thread.
+// note_inherited_signals and block_leave_signals run before the library
+// starts, install_leave_signals after it has put its own handlers in place;
+// leave_if_signalled ends the process by the signal that came, if one did, and
+// is called wherever the main thread waits (the frame wait among them).
 void note_inherited_signals();
+// Holds the signals back while the library starts, so that none reaches its
+// handlers or breaks off its start; install_leave_signals lets them through.
+void block_leave_signals();
 void install_leave_signals();
 void leave_if_signalled();
 // True once a signal has come that the game is to end by.
 bool leave_pending();
+
+// Outside the frame loops nothing on the main thread needs protecting, and a
+// call there may wait for good (a message box, a FIFO as the settings file, a
+// sound device that does not answer). There a signal ends the game at once and
+// closes a message box on screen with it: so from install_leave_signals on,
+// until main switches it off for the menus and the settings write. Switching
+// it on ends the game by a signal that came meanwhile. Returns the previous
+// setting.
+bool leave_at_once(bool on);
+// allegro_message that no signal waits behind: one that came before ends the
+// game instead of the box, one that comes during it ends the game at once.
+void show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

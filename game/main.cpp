@@ -19,9 +19,9 @@ int main(int argc, char** argv)
     // Without a display (DISPLAY unset, no console) the library does not start
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
+    block_leave_signals();
     bool started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0;
-    if (started)
-        install_leave_signals();
+    install_leave_signals();
     if (!started || install_keyboard() != 0)
     {
         fprintf(stderr, "Error initialising the game library\n");
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     }
     if (run.mapcount == 0)
     {
-        allegro_message("Nenalezeny zadne mapy !");
+        show_message("Nenalezeny zadne mapy !");
         return 1;
     }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     {
         if (install_sound(DIGI_AUTODETECT, MIDI_NONE, argv[0]) != 0)
         {
-            allegro_message("Error initialising sound system\n%s\n", allegro_error);
+            show_message("Error initialising sound system\n%s\n", allegro_error);
             return 1;
         }
     }
@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     hscreen.Install();
     if (!hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true))
     {
-        allegro_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
-                        DF_X, DF_Y, ini.bpp);
+        show_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
+                     DF_X, DF_Y, ini.bpp);
         return 1;
     }
     text_mode(-1);
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     b_loading = hload_bitmap("gfx/other/loading.bmp");
     if (b_loading == NULL)
     {
-        allegro_message("Chybi soubor : gfx/other/loading.bmp");
+        show_message("Chybi soubor : gfx/other/loading.bmp");
         exit(1);
     }
     hscreen.showMouse = false;
@@ -90,16 +90,19 @@ int main(int argc, char** argv)
     {
         // errch is empty when the cause was no missing file and has been named.
         if (errch[0] != '\0')
-            allegro_message("Failed in loading GFX !\n  File %s is missing\n", errch);
+            show_message("Failed in loading GFX !\n  File %s is missing\n", errch);
         return 1;
     }
 
     GMenu menu;
     if (!menu.LoadGFX(&run))
         return 1;
+    leave_at_once(false);
     menu.Run(&run);
 
+    // The settings are written whole before a signal ends the game.
     save_inifile(&run);
+    leave_at_once(true);
     menu.Destroy(&run);
     run.Destroy();
     if (b_loading != NULL)

@@ -123,6 +123,44 @@ EOF
     export PATH="$E2E_DIR/bin:$PATH"
 }
 
+# Makes the xmessage stand-in wait, as a player reading the box does: it
+# records its text, adds its pid as a line to $E2E_DIR/box.pid (one line a
+# box) and waits until $E2E_DIR/box.close appears (at most a minute) before it
+# returns.
+e2e_waiting_messages() {
+    cat >"$E2E_DIR/bin/xmessage" <<EOF
+#!/bin/sh
+for last; do :; done
+printf '%s\n' "\$last" >>"$E2E_MESSAGES"
+echo \$\$ >>"$E2E_DIR/box.pid"
+waited=0
+while [ ! -e "$E2E_DIR/box.close" ] && [ \$waited -lt 1200 ]; do
+    sleep 0.05
+    waited=\$((waited + 1))
+done
+exit 0
+EOF
+}
+
+# Waits at most TIMEOUT seconds (default 20) for a waiting message box to show.
+e2e_wait_box() {
+    local limit="${1:-20}" waited=0
+    while [ ! -s "$E2E_DIR/box.pid" ]; do
+        e2e_running || e2e_fail "the game ended before a message box showed"
+        [ "$waited" -lt $((limit * 10)) ] || e2e_fail "no message box within $limit s"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# True while the waiting message box that showed last is still on screen.
+e2e_box_showing() {
+    local pid state
+    pid="$(tail -n 1 "$E2E_DIR/box.pid" 2>/dev/null)" || return 1
+    state="$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
 # Ends the test as skipped while the generated data does not exist yet.
 e2e_need_data() {
     if [ -z "${TARVO_DATA:-}" ] || [ ! -d "$TARVO_DATA/maps" ] || [ ! -d "$TARVO_DATA/gfx" ]; then

@@ -1,23 +1,43 @@
-# Ctrl+C, termination and hang-up reaching the game in one of its states.
-# signal_cases STATE RUNS: each of SIGINT, SIGTERM and SIGHUP, RUNS times,
-# sent to the game in STATE (menu, match, pause, demo, single, settings,
-# credits, zoom). Every run must end
+# Ctrl+C, termination, hang-up and quit reaching the game in one of its states.
+# signal_cases STATE RUNS: each of SIGINT, SIGTERM, SIGHUP and SIGQUIT, RUNS
+# times, sent to the game in STATE (menu, match, pause, demo, single,
+# settings, credits, zoom). Every run must end
 # within 3 s by that very signal (status 128 + its number, so no abort and no
 # segmentation fault), with no core, no message, the library's emergency
 # shut-down unused and the settings file byte for byte as it was.
+# SIGQUIT runs have no core allowed (ulimit -c 0): its own default action
+# leaves one where the limits let it, as Ctrl+\ means to.
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/match_lib.sh"
 
 SIGNAL_LIMIT_TENTHS=30
+SIGNAL_NAMES=(INT TERM HUP QUIT)
 
-# The game itself in the background, with the three signals at their default
-# action: a background job of a script starts with SIGINT ignored, and a game
-# started so keeps ignoring it.
-signal_start() {
-    (cd "$E2E_WORK" && exec env --default-signal=INT,TERM,HUP "$TARVO_BIN" \
+# signal_launch NAME: the game itself in the background, with the four signals
+# at their default action (a background job of a script starts with SIGINT and
+# SIGQUIT ignored, and a game started so keeps ignoring them). Returns as soon
+# as the game's own program runs, so that a signal sent then reaches the game,
+# not the shell on its way there. With SIGNAL_GROUP set the game leads a
+# process group of its own, which a terminal's Ctrl+C reaches as a whole.
+signal_launch() {
+    local name="$1" program tries=0 lead=()
+    program="$(readlink -f "$TARVO_BIN")"
+    [ -z "${SIGNAL_GROUP:-}" ] || lead=(setsid)
+    (if [ "$name" = QUIT ]; then ulimit -c 0; fi
+     cd "$E2E_WORK" && exec "${lead[@]}" env --default-signal=INT,TERM,HUP,QUIT "$TARVO_BIN" \
         >"$E2E_DIR/stdout.txt" 2>"$E2E_DIR/stderr.txt") &
     E2E_PID=$!
+    while [ "$(readlink "/proc/$E2E_PID/exe" 2>/dev/null)" != "$program" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 5000 ] || e2e_fail "the game did not start"
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended before it started"
+    done
+}
+
+# signal_start NAME: the game started and in its main menu.
+signal_start() {
+    signal_launch "$1"
     sleep 1.5
     xdotool mousemove 320 240 || true
 }
@@ -37,16 +57,22 @@ signal_reach() {
     e2e_running || e2e_fail "the game ended before the signal ($1)"
 }
 
-# Sends the signal and waits for the end; sets SIGNAL_STATUS and SIGNAL_TENTHS.
+# signal_send_and_wait NAME [LIMIT_TENTHS]: sends the signal to the game (to
+# its whole process group with SIGNAL_GROUP set) and waits for the end; sets
+# SIGNAL_STATUS and SIGNAL_TENTHS.
 signal_send_and_wait() {
-    local name="$1" tenths=0
-    kill -s "$name" "$E2E_PID"
+    local name="$1" limit="${2:-$SIGNAL_LIMIT_TENTHS}" tenths=0
+    if [ -n "${SIGNAL_GROUP:-}" ]; then
+        kill -s "$name" -- "-$E2E_PID"
+    else
+        kill -s "$name" "$E2E_PID"
+    fi
     while kill -0 "$E2E_PID" 2>/dev/null; do
-        if [ "$tenths" -ge "$SIGNAL_LIMIT_TENTHS" ]; then
+        if [ "$tenths" -ge "$limit" ]; then
             kill -9 "$E2E_PID" 2>/dev/null || true
             wait "$E2E_PID" 2>/dev/null || true
             E2E_PID=""
-            e2e_fail "still running 3 s after SIG$name"
+            e2e_fail "still running $limit/10 s after SIG$name"
         fi
         sleep 0.1
         tenths=$((tenths + 1))
@@ -64,25 +90,35 @@ signal_setup() {
     e2e_link_data
 }
 
-signal_cases() {
-    local state="$1" runs="$2" name number run expected
+# signal_expect_end NAME WHAT: the game ended by SIGNAME, with no emergency
+# shut-down, no core and the settings file as it was (settings.before).
+signal_expect_end() {
+    local name="$1" what="$2" expected
+    expected=$((128 + $(kill -l "$name")))
+    [ "$SIGNAL_STATUS" = "$expected" ] ||
+        e2e_fail "SIG$name $what: status $SIGNAL_STATUS, expected $expected"
+    ! grep -q "Shutting down Allegro" "$E2E_DIR/stderr.txt" ||
+        e2e_fail "SIG$name $what: the library's emergency shut-down ran"
+    cmp -s "$E2E_SETTINGS" "$E2E_DIR/settings.before" ||
+        e2e_fail "SIG$name $what: the settings file changed"
+    [ -z "$(find "$E2E_WORK" "$HOME" -maxdepth 1 -name 'core*' -print -quit)" ] ||
+        e2e_fail "SIG$name $what: a core was left"
+}
+
+signal_settings() {
     e2e_write_settings name=Pepa mapnum=2 aicount=3 music=0 controls=0 daynight=2
     cp "$E2E_SETTINGS" "$E2E_DIR/settings.before"
-    for name in INT TERM HUP; do
-        number="$(kill -l "$name")"
-        expected=$((128 + number))
+}
+
+signal_cases() {
+    local state="$1" runs="$2" name run
+    signal_settings
+    for name in "${SIGNAL_NAMES[@]}"; do
         for run in $(seq "$runs"); do
-            signal_start
+            signal_start "$name"
             signal_reach "$state"
             signal_send_and_wait "$name"
-            [ "$SIGNAL_STATUS" = "$expected" ] ||
-                e2e_fail "SIG$name in the $state (run $run): status $SIGNAL_STATUS, expected $expected"
-            ! grep -q "Shutting down Allegro" "$E2E_DIR/stderr.txt" ||
-                e2e_fail "SIG$name in the $state (run $run): the library's emergency shut-down ran"
-            cmp -s "$E2E_SETTINGS" "$E2E_DIR/settings.before" ||
-                e2e_fail "SIG$name in the $state (run $run): the settings file changed"
-            [ -z "$(find "$E2E_WORK" "$HOME" -maxdepth 1 -name 'core*' -print -quit)" ] ||
-                e2e_fail "SIG$name in the $state (run $run): a core was left"
+            signal_expect_end "$name" "in the $state (run $run)"
             e2e_expect_no_message
             e2e_log "SIG$name in the $state, run $run: status $SIGNAL_STATUS within $SIGNAL_TENTHS/10 s"
         done

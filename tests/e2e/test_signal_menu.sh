@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Ctrl+C, SIGTERM and SIGHUP in the main menu end the game promptly by that signal,
+# Ctrl+C, SIGTERM, SIGHUP and SIGQUIT in the main menu end the game promptly by that signal,
 # several times each (a signal at a bad moment is a race).
 . "$(dirname "$0")/signal_lib.sh"
 signal_setup

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Ctrl+C, SIGTERM and SIGHUP in the single-player and settings menus, the
+# Ctrl+C, SIGTERM, SIGHUP and SIGQUIT in the single-player and settings menus, the
 # credits and the zoom at match start end the game promptly by that signal.
 . "$(dirname "$0")/signal_lib.sh"
 signal_setup

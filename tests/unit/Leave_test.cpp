@@ -25,6 +25,23 @@
 
 namespace {
 
+const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+
+// SIGQUIT's own default action leaves a core where the limits allow one.
+void NoCore()
+{
+    struct rlimit none = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+void SignalSoon(int sig)
+{
+    std::thread([sig] {
+        usleep(50000);
+        kill(getpid(), sig);
+    }).detach();
+}
+
 // Stands for the game library's emergency handler, which the game's must
 // replace.
 void LibraryHandler(int)
@@ -38,14 +55,13 @@ void LibraryHandler(int)
 void WaitFrameWhileSignalled(int sig)
 {
     alarm(5);
+    NoCore();
     note_inherited_signals();
     signal(sig, LibraryHandler);
     install_leave_signals();
+    leave_at_once(false);
     tmr = 5;
-    std::thread([sig] {
-        usleep(50000);
-        kill(getpid(), sig);
-    }).detach();
+    SignalSoon(sig);
     wait_frame();
     _exit(0);
 }
@@ -53,7 +69,7 @@ void WaitFrameWhileSignalled(int sig)
 TEST(LeaveSignalsTest, FrameWaitEndsTheGameByTheSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(WaitFrameWhileSignalled(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
     }
@@ -76,9 +92,103 @@ void WaitFrameWithIgnoredSignal(int sig)
 TEST(LeaveSignalsTest, SignalIgnoredAtStartStaysIgnored)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int sig : { SIGINT, SIGTERM, SIGHUP })
+    for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(WaitFrameWithIgnoredSignal(sig), testing::ExitedWithCode(7), "") << strsignal(sig);
+    }
+}
+
+// A signal while the library starts is held back from its handler and ends
+// the game by that signal as soon as the game's handlers are in place.
+void SignalWhileLibraryStarts(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    block_leave_signals();
+    signal(sig, LibraryHandler);
+    raise(sig);
+    install_leave_signals();
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalWhileLibraryStartsEndsTheGameOnceHandlersAreIn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalWhileLibraryStarts(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
+    }
+}
+
+// Outside the frame loops a call that waits for good (here a read from a pipe
+// no one writes to, which the handler's restart would resume) ends at the
+// signal.
+void SignalInWaitingCall(int sig)
+{
+    alarm(5);
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(3);
+    SignalSoon(sig);
+    char byte;
+    ssize_t got = read(ends[0], &byte, 1);
+    _exit(got == 1 ? 4 : 5);
+}
+
+TEST(LeaveSignalsTest, SignalInWaitingCallEndsTheGameAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalInWaitingCall(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
+    }
+}
+
+// With leaving at once switched off (the settings write) a signal is only
+// noted; switching it on again ends the game by it.
+void SignalWhileAtOnceIsOff(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    leave_at_once(false);
+    raise(sig);
+    fprintf(stderr, "written whole\n");
+    leave_at_once(true);
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalWhileAtOnceIsOffEndsTheGameWhenSwitchedOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalWhileAtOnceIsOff(sig), testing::KilledBySignal(sig), "written whole")
+            << strsignal(sig);
+    }
+}
+
+// A signal noted in a frame loop ends the game instead of a message box.
+void MessageAfterSignal(int sig)
+{
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    leave_at_once(false);
+    raise(sig);
+    show_message("Unable to open ini file for write!!");
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalBeforeMessageEndsTheGameInsteadOfTheBox)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(MessageAfterSignal(sig), testing::KilledBySignal(sig), "") << strsignal(sig);
     }
 }
 
