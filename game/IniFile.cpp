@@ -339,11 +339,19 @@ static Replaced replace_settings(const char* target, const struct stat* old)
     return REPLACED;
 }
 
-// Opens the path itself, as the kernel resolves it, and truncates it.
+// Opens the path itself, as the kernel resolves it, and truncates it. A FIFO
+// waits for a reader, perhaps for good; a signal there ends the game at once,
+// since no file of the player's can be left half written.
 static bool write_in_place(const char* path)
 {
+    struct stat st;
+    bool fifo = stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+    bool was = fifo ? leave_at_once(true) : false;
     FILE* f = fopen(path, "w");
-    return f != NULL && write_and_close(f);
+    bool written = f != NULL && write_and_close(f);
+    if (fifo)
+        leave_at_once(was);
+    return written;
 }
 
 static bool write_settings(const char* path)

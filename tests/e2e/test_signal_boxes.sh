@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A signal while a message box waits for OK, or while start-up waits in a call
-# that does not return (a FIFO as the settings file), ends the game by that
-# signal within a second: the box closes with it and no further box opens.
+# A signal while a message box waits for OK, or while start-up or shut-down
+# waits in a call that does not return (a FIFO as the settings file), ends the
+# game by that signal within a second: the box closes with it and no further
+# box opens.
 # Sent to the game alone (kill) or to its process group (a terminal's Ctrl+C,
 # which reaches the box too).
 . "$(dirname "$0")/signal_lib.sh"
@@ -36,6 +37,13 @@ fifo_settings() {
     mkfifo "$E2E_SETTINGS"
 }
 
+# A FIFO that a writer feeds once, so that start-up reads it (as empty) and
+# the write at EXIT then waits for a reader that never comes.
+fed_fifo_settings() {
+    mkfifo "$E2E_SETTINGS"
+    (: >"$E2E_SETTINGS") &
+}
+
 at_exit() {
     sleep 2
     e2e_key Up Return
@@ -54,6 +62,8 @@ cases=(
     "unwritable_settings|Unable to open ini file for write!!|at_exit|INT|group"
     "fifo_settings|fifo|-|INT|group"
     "fifo_settings|fifo|-|TERM|game"
+    "fed_fifo_settings|fifo|at_exit|HUP|game"
+    "fed_fifo_settings|fifo|at_exit|INT|group"
 )
 
 for row in "${cases[@]}"; do
@@ -94,7 +104,7 @@ for row in "${cases[@]}"; do
     fi
     case "$setup" in
         unwritable_settings) [ ! -e "$E2E_DIR/nowhere" ] || e2e_fail "something was written" ;;
-        fifo_settings) [ -p "$E2E_SETTINGS" ] || e2e_fail "the FIFO was replaced" ;;
+        *fifo_settings) [ -p "$E2E_SETTINGS" ] || e2e_fail "the FIFO was replaced" ;;
     esac
     cp "$E2E_DIR/asoundrc.kept" "$HOME/.asoundrc"
     e2e_log "SIG$name $what: status $SIGNAL_STATUS within $SIGNAL_TENTHS/10 s"
