@@ -224,7 +224,9 @@ static Bytes sample_body(int bits, int length, int period)
     return b;
 }
 
-// A font of one range ' '..'~' of w x h glyphs, mono (depth 1) or 8-bit.
+// A font of one range ' '..'~' of w x h glyphs of depth: mono (1 or 255),
+// 8-bit (8 or an old file's 0) or colour glyphs of 15, 16, 24 or 32 bits,
+// stored as bitmaps of that depth are.
 static Bytes font_body(int depth, int w, int h)
 {
     Bytes b;
@@ -233,7 +235,8 @@ static Bytes font_body(int depth, int w, int h)
     b.push_back(depth);
     put32be(b, ' ');
     put32be(b, '~');
-    int bytes = depth == 1 ? (w + 7) / 8 * h : w * h;
+    int pixel = depth == 15 || depth == 16 ? 2 : depth == 24 || depth == 32 ? 3 : 1;
+    int bytes = depth == 1 || depth == 255 ? (w + 7) / 8 * h : w * h * pixel;
     for (int c = ' '; c <= '~'; c++)
     {
         put16be(b, w);
@@ -369,6 +372,23 @@ static void write_datafiles(const std::string& dir)
         { DAT_DATA, NULL, Bytes(12, 0x5A) },
     };
     write_datafile(dir + "fonts_packed_objects", mixed, false, true);
+    // As the dat tool makes them from truecolour grid pictures, and the old
+    // files' depths.
+    std::vector<DatObject> truecolour = {
+        { DAT_FONT, "HUD_NUMBERS_BMP", font_body(16, 6, 8) },
+        { DAT_FONT, "NAMES_BMP", font_body(24, 5, 6) },
+    };
+    write_datafile(dir + "fonts_truecolour", truecolour, false, false);
+    std::vector<DatObject> truecolour_more = {
+        { DAT_FONT, "HUD_NUMBERS_TGA", font_body(15, 4, 5) },
+        { DAT_FONT, "NAMES_BMP", font_body(32, 3, 4) },
+    };
+    write_datafile(dir + "fonts_truecolour_more", truecolour_more, false, false);
+    std::vector<DatObject> old_depths = {
+        { DAT_FONT, NULL, font_body(0, 3, 3) },
+        { DAT_FONT, NULL, font_body(255, 4, 4) },
+    };
+    write_datafile(dir + "fonts_old_depths", old_depths, false, false);
 
     std::vector<DatObject> pictures = fonts;
     pictures.push_back({ DAT_BITMAP, "PICTURE_BMP", picture_body(8, 6, 4) });

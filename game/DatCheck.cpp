@@ -83,56 +83,11 @@ static bool sample_whole(PACKFILE* f, int64_t size)
     return 8 + data <= size && skip(f, size - 8);
 }
 
-// One range of glyphs: 1 is a bit-packed mono range, 8 one byte per pixel.
-// The library keeps one glyph form for the whole font, so every range must
-// have the depth of the first.
-static bool font_range_whole(PACKFILE* f, int64_t* left, int* font_depth)
-{
-    unsigned char depth;
-    int32_t first;
-    int32_t last;
-    if (!read_bytes(f, &depth, 1) || !read32(f, &first) || !read32(f, &last))
-        return false;
-    *left -= 9;
-    if (*font_depth == 0)
-        *font_depth = depth;
-    if ((depth != 1 && depth != 8) || depth != *font_depth || first < 0 || last < first)
-        return false;
-    for (int64_t c = first; c <= last; c++)
-    {
-        int16_t w;
-        int16_t h;
-        if (!read16(f, &w) || !read16(f, &h) || w <= 0 || h <= 0)
-            return false;
-        int64_t bytes = depth == 1 ? (int64_t)((w + 7) / 8) * h : (int64_t)w * h;
-        *left -= 4 + bytes;
-        if (*left < 0 || !skip(f, bytes))
-            return false;
-    }
-    return true;
-}
-
-// Only the current font form (kind 0) is taken; the obsolete fixed forms are not.
-static bool font_whole(PACKFILE* f, int64_t size)
-{
-    int16_t kind;
-    int16_t ranges;
-    if (!read16(f, &kind) || !read16(f, &ranges))
-        return false;
-    int64_t left = size - 4;
-    if (kind != 0 || ranges <= 0 || left < 0)
-        return false;
-    int depth = 0;
-    for (int r = 0; r < ranges; r++)
-        if (!font_range_whole(f, &left, &depth))
-            return false;
-    return skip(f, left);
-}
-
-// The pixel depths the library's bitmap and sprite loaders know. Others make
-// them free memory twice. Truecolour pixels are stored as 8.8.8 RGB, -32 with
-// alpha; in memory an RLE sprite of more than 16 bits keeps 32-bit counts and
-// pixels, and its line ends in the 32-bit mask colour.
+// The pixel depths the library's bitmap and sprite loaders know (its font
+// loader reads colour glyphs as bitmaps too). Others make them free memory
+// twice. Truecolour pixels are stored as 8.8.8 RGB, -32 with alpha; in memory
+// an RLE sprite of more than 16 bits keeps 32-bit counts and pixels, and its
+// line ends in the 32-bit mask colour.
 struct PixelFormat
 {
     int bits;
@@ -158,6 +113,62 @@ static const PixelFormat* pixel_format(int bits)
         if (p.bits == bits)
             return &p;
     return NULL;
+}
+
+// The two forms the library keeps a font's glyphs in.
+enum GlyphForm { NO_FORM, MONO_GLYPHS, COLOUR_GLYPHS };
+
+// One range of glyphs. The library reads a range of depth 1 or 255 as
+// bit-packed mono glyphs and any other as bitmaps of that depth (0 standing
+// for 8; the depth is a byte, so never -32) through its bitmap loader, so
+// colour glyphs take the pixel sizes of bitmaps; a depth that loader does not
+// know makes it free memory twice. It keeps one glyph form for the whole
+// font, so every range must be of the first one's form; colour ranges of
+// different depths mix.
+static bool font_range_whole(PACKFILE* f, int64_t* left, GlyphForm* font_form)
+{
+    unsigned char depth;
+    int32_t first;
+    int32_t last;
+    if (!read_bytes(f, &depth, 1) || !read32(f, &first) || !read32(f, &last))
+        return false;
+    *left -= 9;
+    bool mono = depth == 1 || depth == 255;
+    const PixelFormat* p = mono ? NULL : pixel_format(depth == 0 ? 8 : depth);
+    GlyphForm form = mono ? MONO_GLYPHS : COLOUR_GLYPHS;
+    if (*font_form == NO_FORM)
+        *font_form = form;
+    if ((!mono && p == NULL) || form != *font_form || first < 0 || last < first)
+        return false;
+    for (int64_t c = first; c <= last; c++)
+    {
+        int16_t w;
+        int16_t h;
+        if (!read16(f, &w) || !read16(f, &h) || w <= 0 || h <= 0)
+            return false;
+        int64_t bytes = mono ? (int64_t)((w + 7) / 8) * h : (int64_t)w * h * p->file_bytes;
+        *left -= 4 + bytes;
+        if (*left < 0 || !skip(f, bytes))
+            return false;
+    }
+    return true;
+}
+
+// Only the current font form (kind 0) is taken; the obsolete fixed forms are not.
+static bool font_whole(PACKFILE* f, int64_t size)
+{
+    int16_t kind;
+    int16_t ranges;
+    if (!read16(f, &kind) || !read16(f, &ranges))
+        return false;
+    int64_t left = size - 4;
+    if (kind != 0 || ranges <= 0 || left < 0)
+        return false;
+    GlyphForm form = NO_FORM;
+    for (int r = 0; r < ranges; r++)
+        if (!font_range_whole(f, &left, &form))
+            return false;
+    return skip(f, left);
 }
 
 // Depth, width and height, as bitmaps and both kinds of sprite begin.

@@ -377,11 +377,13 @@ e2e_expect_settings_lines() {
 }
 
 # From the main menu just started: the demo a moment, ended by a key, then
-# EXIT and the credits cut short.
+# EXIT and the credits cut short. With a NAME, a screenshot NAME of the demo
+# is taken before the key.
 e2e_watch_demo_and_exit() {
     sleep 2
     e2e_key Down Return
     sleep 3
+    [ $# -eq 0 ] || e2e_shot "$1"
     e2e_key Down
     sleep 2
     e2e_key Down Down Return

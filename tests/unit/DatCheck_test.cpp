@@ -36,13 +36,13 @@ protected:
     char old_cwd[1024];
 };
 
-FontShape eight_bit_font()
+// A font of two ranges of these depths: 1 and 255 are mono, 0 is an old
+// file's 8 bits, the rest are colour glyphs of that many bits.
+FontShape font_of_depths(int depth, int second_depth)
 {
     FontShape s;
-    s.depth = 8;
-    s.second_depth = 8;
-    s.w = 1;
-    s.h = 3;    // as many bytes as the mono glyphs of 5 x 3 hold
+    s.depth = depth;
+    s.second_depth = second_depth;
     return s;
 }
 
@@ -67,7 +67,11 @@ std::vector<DatObject> every_kind()
         { DAT_SAMPLE, SampleBody(8, 16), "CLICK" },
         { DAT_SAMPLE, SampleBody(-16, 5), "" },
         { DAT_FONT, FontBody(), "NAMES" },
-        { DAT_FONT, FontBody(eight_bit_font()), "" },
+        { DAT_FONT, FontBody(font_of_depths(8, 0)), "" },
+        { DAT_FONT, FontBody(font_of_depths(255, 1)), "" },
+        { DAT_FONT, FontBody(font_of_depths(15, 16)), "" },
+        { DAT_FONT, FontBody(font_of_depths(24, 32)), "" },
+        { DAT_FONT, FontBody(font_of_depths(32, 8)), "" },
         { DAT_DATA, Bytes(10, 7), "" },
         { DAT_FILE, NestedBody({ { DAT_SAMPLE, SampleBody(8, 4), "" } }), "INNER" },
         { DAT_BITMAP, PictureBody(8), "PICTURE" },
@@ -96,16 +100,21 @@ TEST_F(DatCheckTest, WholeDatafilePassesAndLoads)
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(DAT_SAMPLE, d[1].type);
     EXPECT_EQ(5, (int)((SAMPLE*)d[1].dat)->len);
-    EXPECT_EQ(DAT_FONT, d[2].type);
-    EXPECT_EQ(DAT_FONT, d[3].type);
-    EXPECT_EQ(DAT_FILE, d[5].type);
-    EXPECT_EQ(DAT_MIDI, d[13].type);
-    EXPECT_EQ(96, ((MIDI*)d[13].dat)->divisions);
-    EXPECT_EQ(12, ((MIDI*)d[13].dat)->track[0].len);
-    EXPECT_EQ(0, ((MIDI*)d[13].dat)->track[1].len);
-    EXPECT_EQ(1024, (int)d[14].size);
-    EXPECT_EQ(40, (int)d[15].size);
-    EXPECT_EQ(DAT_END, d[16].type);
+    for (int i = 2; i < 8; i++)
+    {
+        EXPECT_EQ(DAT_FONT, d[i].type);
+        EXPECT_EQ(3, text_height((FONT*)d[i].dat));
+    }
+    EXPECT_TRUE(is_mono_font((FONT*)d[4].dat));
+    EXPECT_TRUE(is_color_font((FONT*)d[5].dat));
+    EXPECT_EQ(DAT_FILE, d[9].type);
+    EXPECT_EQ(DAT_MIDI, d[17].type);
+    EXPECT_EQ(96, ((MIDI*)d[17].dat)->divisions);
+    EXPECT_EQ(12, ((MIDI*)d[17].dat)->track[0].len);
+    EXPECT_EQ(0, ((MIDI*)d[17].dat)->track[1].len);
+    EXPECT_EQ(1024, (int)d[18].size);
+    EXPECT_EQ(40, (int)d[19].size);
+    EXPECT_EQ(DAT_END, d[20].type);
     unload_datafile(d);
 }
 
@@ -175,6 +184,82 @@ TEST_F(DatCheckTest, PicturesLoadTheirOwnPixels)
     EXPECT_EQ(PixelByte(58), getb32(last));
     EXPECT_EQ(PixelByte(59), geta32(last));
     unload_datafile(d);
+}
+
+const int font_depths[] = { 1, 255, 0, 8, 15, 16, 24, 32 };
+
+// Fonts whose ranges are of every depth the library reads, loaded in every
+// colour depth: colour glyphs of more than 8 bits come in the current depth,
+// and the game's text draws with them.
+TEST_F(DatCheckTest, FontsOfEveryDepthPassAndLoadInEveryColourDepth)
+{
+    for (int depth : colour_depths)
+        for (int bits : font_depths)
+        {
+            SCOPED_TRACE(testing::Message() << bits << "-bit font in " << depth << " bits");
+            setup::ColourDepthScope current(depth);
+            WriteDatafile("font.dat", { { DAT_FONT, FontBody(font_of_depths(bits, bits)), "" } });
+            EXPECT_TRUE(DatafileIsWhole("font.dat"));
+            DATAFILE* d = load_datafile("font.dat");
+            ASSERT_NE(nullptr, d);
+            FONT* f = (FONT*)d[0].dat;
+            bool mono = bits == 1 || bits == 255;
+            EXPECT_EQ(mono, (bool)is_mono_font(f));
+            EXPECT_EQ(!mono, (bool)is_color_font(f));
+            EXPECT_EQ(3, text_height(f));
+            EXPECT_EQ(5 + 5 + 4, text_length(f, "ABC"));
+            BITMAP* target = create_bitmap(16, 3);
+            textout_ex(target, f, "ABC", 0, 0, makecol(200, 200, 0), -1);
+            destroy_bitmap(target);
+            unload_datafile(d);
+        }
+}
+
+// A font's pixel k as the library reads it: 8-bit indices, 5.6.5 words
+// (low byte first) and 8.8.8 triples.
+int font_pixel(int bits, int k)
+{
+    if (bits == 0 || bits == 8)
+        return PixelByte(k);
+    if (bits == 15 || bits == 16)
+    {
+        int c = PixelByte(2 * k) | PixelByte(2 * k + 1) << 8;
+        return makecol_depth(bits, _rgb_scale_5[(c >> 11) & 0x1F], _rgb_scale_6[(c >> 5) & 0x3F],
+                             _rgb_scale_5[c & 0x1F]);
+    }
+    return makecol_depth(bits, PixelByte(3 * k), PixelByte(3 * k + 1), PixelByte(3 * k + 2));
+}
+
+// Every pixel of a colour glyph lands where the file has it, with as many
+// bytes a pixel as bitmaps of that depth take; each font is loaded in the
+// depth of its glyphs (8-bit glyphs stay 8-bit in any depth) and drawn in
+// its own colours.
+TEST_F(DatCheckTest, ColourFontsLoadTheirOwnPixels)
+{
+    const int bits_list[] = { 0, 8, 15, 16, 24, 32 };
+    for (int bits : bits_list)
+    {
+        SCOPED_TRACE(testing::Message() << bits << "-bit glyphs");
+        int depth = bits == 0 ? 8 : bits;
+        setup::ColourDepthScope current(depth);
+        WriteDatafile("font.dat", { { DAT_FONT, FontBody(font_of_depths(bits, bits)), "" } });
+        ASSERT_TRUE(DatafileIsWhole("font.dat"));
+        DATAFILE* d = load_datafile("font.dat");
+        ASSERT_NE(nullptr, d);
+        BITMAP* target = create_bitmap(14, 3);
+        clear_to_color(target, bitmap_mask_color(target));
+        textout_ex(target, (FONT*)d[0].dat, "ABC", 0, 0, -1, -1);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++)
+            {
+                int expected = font_pixel(bits, y * 5 + x);
+                EXPECT_EQ(expected, getpixel(target, x, y)) << "A at " << x << "," << y;
+                EXPECT_EQ(expected, getpixel(target, 5 + x, y)) << "B at " << x << "," << y;
+            }
+        EXPECT_EQ(font_pixel(bits, 7), getpixel(target, 13, 1)) << "the last pixel of C";
+        destroy_bitmap(target);
+        unload_datafile(d);
+    }
 }
 
 // The game draws from the first two objects only; whatever follows them
@@ -248,6 +333,13 @@ FontShape font_with(int FontShape::*field, int value)
     return s;
 }
 
+FontShape font_lying(int depth, int FontShape::*field, int value)
+{
+    FontShape s = font_of_depths(depth, depth);
+    s.*field = value;
+    return s;
+}
+
 Bytes without_last(Bytes b, size_t n)
 {
     b.resize(b.size() - n);
@@ -277,14 +369,29 @@ TEST_F(DatCheckTest, ObjectsTheLoadersCannotReadAreRefused)
         { "font of no ranges", { { DAT_FONT, FontBody(font_with(&FontShape::ranges, 0)), "" } } },
         { "font of negative ranges", { { DAT_FONT, FontBody(font_with(&FontShape::ranges, -1)), "" } } },
         { "font claiming three ranges", { { DAT_FONT, FontBody(font_with(&FontShape::ranges, 3)), "" } } },
-        { "font range of depth 4", { { DAT_FONT, FontBody(font_with(&FontShape::depth, 4)), "" } } },
-        { "font of mono and 8-bit ranges",
-          { { DAT_FONT, FontBody(font_with(&FontShape::second_depth, 8)), "" } } },
+        { "font range of depth 2", { { DAT_FONT, FontBody(font_of_depths(2, 2)), "" } } },
+        { "font range of old planar depth 4", { { DAT_FONT, FontBody(font_of_depths(4, 4)), "" } } },
+        { "font range of depth 12", { { DAT_FONT, FontBody(font_of_depths(12, 12)), "" } } },
+        { "font range of depth 33", { { DAT_FONT, FontBody(font_of_depths(33, 33)), "" } } },
+        { "font range of depth 224, -32 as a byte",
+          { { DAT_FONT, FontBody(font_of_depths(224, 224)), "" } } },
+        { "font range of depth 254", { { DAT_FONT, FontBody(font_of_depths(254, 254)), "" } } },
+        { "font's second range of depth 12", { { DAT_FONT, FontBody(font_of_depths(16, 12)), "" } } },
+        { "font of mono and 8-bit ranges", { { DAT_FONT, FontBody(font_of_depths(1, 8)), "" } } },
+        { "font of mono and 16-bit ranges", { { DAT_FONT, FontBody(font_of_depths(255, 16)), "" } } },
+        { "font of 24-bit and mono ranges", { { DAT_FONT, FontBody(font_of_depths(24, 1)), "" } } },
+        { "font of old 8-bit and mono ranges", { { DAT_FONT, FontBody(font_of_depths(0, 255)), "" } } },
         { "font range backwards", { { DAT_FONT, FontBody(font_range('B', 'A')), "" } } },
         { "font range of every code", { { DAT_FONT, FontBody(font_range(0, 0x7FFFFFFF)), "" } } },
         { "glyph of no width", { { DAT_FONT, FontBody(font_with(&FontShape::w, 0)), "" } } },
         { "glyph of negative height", { { DAT_FONT, FontBody(font_with(&FontShape::h, -3)), "" } } },
         { "glyph bigger than its data", { { DAT_FONT, FontBody(font_with(&FontShape::h, 40)), "" } } },
+        { "16-bit glyph wider than its data",
+          { { DAT_FONT, FontBody(font_lying(16, &FontShape::w, 6)), "" } } },
+        { "32-bit glyph taller than its data",
+          { { DAT_FONT, FontBody(font_lying(32, &FontShape::h, 4)), "" } } },
+        { "8-bit glyph wider than its data",
+          { { DAT_FONT, FontBody(font_lying(8, &FontShape::w, 6)), "" } } },
         { "nested count too big",
           { { DAT_FILE, NestedBody({ { DAT_DATA, Bytes(4, 1), "" } }, 2), "" } } },
         { "nested count negative",

@@ -34,7 +34,7 @@ static void put_glyph(Bytes& out, int w, int h, int bytes)
     put16(out, w);
     put16(out, h);
     for (int i = 0; i < bytes; i++)
-        out.push_back(i & 1 ? 0xF0 : 0x0F);
+        out.push_back(PixelByte(i));
 }
 
 Bytes FontBody(const FontShape& s)
@@ -47,12 +47,19 @@ Bytes FontBody(const FontShape& s)
     put32(out, s.first);
     put32(out, s.last);
     for (int c = plain.first; c <= plain.last; c++)
-        put_glyph(out, s.w, s.h, (plain.w + 7) / 8 * plain.h);
+        put_glyph(out, s.w, s.h, GlyphBytes(s.depth, plain.w, plain.h));
     out.push_back(s.second_depth);
     put32(out, 'C');
     put32(out, 'C');
-    put_glyph(out, 4, 2, s.second_depth == 1 ? 2 : 8);
+    put_glyph(out, 4, 2, GlyphBytes(s.second_depth, 4, 2));
     return out;
+}
+
+int GlyphBytes(int depth, int w, int h)
+{
+    if (depth == 1 || depth == 255)
+        return (w + 7) / 8 * h;
+    return w * h * PixelBytes(depth);
 }
 
 int PixelBytes(int bits)

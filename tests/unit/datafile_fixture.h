@@ -22,8 +22,10 @@ enum DatPacking { DAT_PLAIN, DAT_PACKED_FILE, DAT_PACKED_OBJECTS };
 // by data bytes of sample data (by default as many as it claims).
 Bytes SampleBody(int bits = 8, int32_t length = 16, int data = -1);
 
-// A font body of the current form: a mono range 'A'..'B' of w x h glyphs and
-// a range of one 4 x 2 glyph 'C' of second_depth. The fields can be made to lie.
+// A font body of the current form: a range 'A'..'B' of depth (mono by
+// default) whose glyphs claim w x h and hold the data of 5 x 3 pixels of that
+// depth, and a range of one 4 x 2 glyph 'C' of second_depth. Each glyph's
+// data is PixelByte(0), PixelByte(1) and on. The fields can be made to lie.
 struct FontShape
 {
     int kind = 0;
@@ -36,6 +38,11 @@ struct FontShape
     int second_depth = 1;
 };
 Bytes FontBody(const FontShape& shape = FontShape());
+
+// Bytes of a w x h glyph in a font range of depth: bit-packed rows for the
+// mono depths 1 and 255, else pixels as a picture of that depth stores them
+// (0 stands for 8).
+int GlyphBytes(int depth, int w, int h);
 
 // A bitmap or compiled sprite body: depth bits, w x h, then data bytes of
 // pixels (by default as many as w x h pixels of that depth take).
