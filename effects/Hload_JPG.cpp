@@ -3,6 +3,17 @@
 
 #include <jpeglib.h>
 #include <limits.h>
+#include <stdio.h>
+
+void (*hjpg_message)(const char* text) = NULL;
+
+static void show_jpg_message(const char* text)
+{
+    if (hjpg_message)
+        hjpg_message(text);
+    else
+        allegro_message("%s", text);
+}
 
 struct jpg_error_record
 {
@@ -15,7 +26,7 @@ void my_error_exit(jpeg_common_struct* cinfo)
     jpg_error_record* err = (jpg_error_record*)cinfo->err;
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    allegro_message("%s", text);
+    show_jpg_message(text);
     longjmp(err->setjmp_buffer, 1);
 }
 
@@ -23,7 +34,9 @@ BITMAP* load_24BPP_jpg(const char* name, int* width, int* height)
 {
     FILE* file = fopen(name, "rb");
     if (!file) {
-        allegro_message("Error reading file %s", name);
+        char text[PATH_MAX + 32];
+        snprintf(text, sizeof(text), "Error reading file %s", name);
+        show_jpg_message(text);
         return NULL;
     }
 

@@ -161,3 +161,8 @@ void show_message(const char* format, ...)
     allegro_message("%s", text);
     leave_at_once(was);
 }
+
+void show_text_message(const char* text)
+{
+    show_message("%s", text);
+}

@@ -26,5 +26,7 @@ bool leave_at_once(bool on);
 // allegro_message that no signal waits behind: one that came before ends the
 // game instead of the box, one that comes during it ends the game at once.
 void show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// show_message of a plain text, for the effects library's message hook.
+void show_text_message(const char* text);
 
 #endif

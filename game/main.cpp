@@ -10,6 +10,7 @@
 #include "GMENU.h"
 #include "GRUN.h"
 #include "HGFX.h"
+#include "Hload_JPG.h"
 #include "HScreen.h"
 
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     block_leave_signals();
     bool started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0;
     install_leave_signals();
+    hjpg_message = show_text_message;
     if (!started || install_keyboard() != 0)
     {
         fprintf(stderr, "Error initialising the game library\n");

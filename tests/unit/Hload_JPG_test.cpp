@@ -89,6 +89,36 @@ TEST_F(JpegReader, NameIsNeverUsedAsAFormat)
     EXPECT_EQ("Error reading file " + name, out);
 }
 
+std::vector<std::string> hooked_messages;
+
+void HookMessage(const char* text)
+{
+    hooked_messages.push_back(text);
+}
+
+// A program that keeps its message boxes in hand gets every message of the
+// reader, and the library's box shows none.
+TEST_F(JpegReader, MessagesGoToTheProgramsHookWhenItHasOne)
+{
+    FILE* f = fopen(path("text.jpg").c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fputs("this is not a picture at all", f);
+    fclose(f);
+    hooked_messages.clear();
+    hjpg_message = HookMessage;
+    int w, h;
+    std::string none = path("none.jpg");
+    std::string out = captured_messages([&] {
+        EXPECT_EQ(nullptr, load_24BPP_jpg(none.c_str(), &w, &h));
+        EXPECT_EQ(nullptr, load_24BPP_jpg(path("text.jpg").c_str(), &w, &h));
+    });
+    hjpg_message = NULL;
+    EXPECT_EQ("", out);
+    ASSERT_EQ(2u, hooked_messages.size());
+    EXPECT_EQ("Error reading file " + none, hooked_messages[0]);
+    EXPECT_NE(std::string::npos, hooked_messages[1].find("JPEG")) << hooked_messages[1];
+}
+
 TEST_F(JpegReader, DamagedFilesGiveTheDecodersMessageAndNull)
 {
     struct Damaged
