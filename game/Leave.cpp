@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <allegro.h>
+#include <X11/Xlib.h>
 
 #include "Entry.h"
 
@@ -72,4 +73,38 @@ void leave_if_signalled()
 bool leave_pending()
 {
     return leave_signal != 0;
+}
+
+// Xlib's own handler calls exit on whichever thread met the lost connection,
+// often the library's background thread holding the display lock; the exit
+// handlers then shut the library down beside the main thread, which crashes
+// or hangs. _exit ends every thread at once. Another thread may hold stdio's
+// lock, so the line goes out through write.
+void leave_display_lost()
+{
+    static const char line[] = "Lost the connection to the X display\n";
+    ssize_t written = write(STDERR_FILENO, line, sizeof(line) - 1);
+    (void)written;
+    int sig = leave_signal;
+    if (sig != 0)
+    {
+        signal(sig, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, sig);
+        pthread_sigmask(SIG_UNBLOCK, &only, NULL);
+        raise(sig);
+        _exit(128 + sig);
+    }
+    _exit(1);
+}
+
+static int on_display_lost(Display*)
+{
+    leave_display_lost();
+}
+
+void install_display_lost_handler()
+{
+    XSetIOErrorHandler(on_display_lost);
 }

@@ -12,4 +12,11 @@ void leave_if_signalled();
 // True once a signal has come that the game is to end by.
 bool leave_pending();
 
+// The X server going away (a logout) ends the game at once from whichever
+// thread meets it: by the leave signal that came, if one did, else with
+// status 1. The handler can be installed before the library opens the
+// display, which keeps a handler already set.
+void install_display_lost_handler();
+[[noreturn]] void leave_display_lost();
+
 #endif

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     // Without a display (DISPLAY unset, no console) the library does not start
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
+    install_display_lost_handler();
     bool started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0;
     if (started)
         install_leave_signals();
