@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <allegro.h>
+#include <X11/Xlib.h>
 
 #include "Entry.h"
 
@@ -119,13 +120,10 @@ void install_leave_signals()
     pthread_sigmask(SIG_UNBLOCK, &set, NULL);
 }
 
-void leave_if_signalled()
+// Ended by the signal itself, so that the shell sees what ended the game.
+// The calling thread may have it blocked, as the library's threads do.
+[[noreturn]] static void end_by_signal(int sig)
 {
-    int sig = leave_signal;
-    if (sig == 0)
-        return;
-    allegro_exit();
-    // Ended by the signal itself, so that the shell sees what ended the game.
     signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -135,6 +133,14 @@ void leave_if_signalled()
     _exit(128 + sig);
 }
 
+void leave_if_signalled()
+{
+    int sig = leave_signal;
+    if (sig == 0)
+        return;
+    allegro_exit();
+    end_by_signal(sig);
+}
 
 bool leave_pending()
 {
@@ -165,4 +171,30 @@ void show_message(const char* format, ...)
 void show_text_message(const char* text)
 {
     show_message("%s", text);
+}
+
+// Xlib's own handler calls exit on whichever thread met the lost connection,
+// often the library's background thread holding the display lock; the exit
+// handlers then shut the library down beside the main thread, which crashes
+// or hangs. _exit ends every thread at once. Another thread may hold stdio's
+// lock, so the line goes out through write.
+void leave_display_lost()
+{
+    static const char line[] = "Lost the connection to the X display\n";
+    ssize_t written = write(STDERR_FILENO, line, sizeof(line) - 1);
+    (void)written;
+    int sig = leave_signal;
+    if (sig != 0)
+        end_by_signal(sig);
+    _exit(1);
+}
+
+static int on_display_lost(Display*)
+{
+    leave_display_lost();
+}
+
+void install_display_lost_handler()
+{
+    XSetIOErrorHandler(on_display_lost);
 }

@@ -28,5 +28,11 @@ bool leave_at_once(bool on);
 void show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // show_message of a plain text, for the effects library's message hook.
 void show_text_message(const char* text);
+// The X server going away (a logout) ends the game at once from whichever
+// thread meets it: by the leave signal that came, if one did, else with
+// status 1. The handler can be installed before the library opens the
+// display, which keeps a handler already set.
+void install_display_lost_handler();
+[[noreturn]] void leave_display_lost();
 
 #endif

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
     block_leave_signals();
+    install_display_lost_handler();
     bool started = install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0;
     install_leave_signals();
     hjpg_message = show_text_message;

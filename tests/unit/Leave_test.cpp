@@ -192,4 +192,37 @@ TEST(LeaveSignalsTest, SignalBeforeMessageEndsTheGameInsteadOfTheBox)
     }
 }
 
+// The X server going away: the handler may run on the library's background
+// thread, which blocks every signal; a leave signal that came first still
+// ends the game by itself, and without one the status is 1.
+void LoseDisplayOnBlockingThread(int sig)
+{
+    alarm(5);
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    // In a frame loop, where a signal is only noted.
+    leave_at_once(false);
+    if (sig != 0)
+        raise(sig);
+    std::thread([] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, NULL);
+        leave_display_lost();
+    }).join();
+    _exit(0);
+}
+
+TEST(LeaveDisplayLostTest, EndsByTheSignalThatCameElseWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* line = "Lost the connection to the X display";
+    EXPECT_EXIT(LoseDisplayOnBlockingThread(0), testing::ExitedWithCode(1), line);
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(LoseDisplayOnBlockingThread(sig), testing::KilledBySignal(sig), line) << strsignal(sig);
+    }
+}
+
 }  // namespace
