@@ -189,6 +189,17 @@ e2e_copy_data() {
     done
 }
 
+# Points the sound at a card that is not there, so that the sound system
+# cannot start.
+e2e_no_sound_device() {
+    cat >"$HOME/.asoundrc" <<'END'
+pcm.!default {
+  type hw
+  card 99
+}
+END
+}
+
 # Real directories holding a symlink per file: cheap, and single files can be
 # removed with e2e_remove_data.
 e2e_shadow_data() {

@@ -18,12 +18,7 @@ damaged_fonts() {
 }
 
 no_sound_device() {
-    cat >"$HOME/.asoundrc" <<'END'
-pcm.!default {
-  type hw
-  card 99
-}
-END
+    e2e_no_sound_device
     e2e_write_settings sound=1 music=0
 }
 

@@ -5,12 +5,7 @@
 e2e_setup
 e2e_need_data
 e2e_link_data maps
-cat >"$HOME/.asoundrc" <<'END'
-pcm.!default {
-  type hw
-  card 99
-}
-END
+e2e_no_sound_device
 e2e_write_settings sound=1 music=0
 
 e2e_start
