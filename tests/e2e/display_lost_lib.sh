@@ -61,19 +61,9 @@ display_lost_reach() {
 }
 
 display_lost_wait() {
-    local tenths=0
-    while kill -0 "$E2E_PID" 2>/dev/null; do
-        if [ "$tenths" -ge "$LOST_LIMIT_TENTHS" ]; then
-            kill -9 "$E2E_PID" 2>/dev/null || true
-            break
-        fi
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    LOST_TENTHS=$tenths
-    LOST_STATUS=0
-    wait "$E2E_PID" || LOST_STATUS=$?
-    E2E_PID=""
+    e2e_wait_gone "$LOST_LIMIT_TENTHS" || true
+    LOST_TENTHS=$E2E_GONE_TENTHS
+    LOST_STATUS=$E2E_GONE_STATUS
 }
 
 display_lost_judge() {

@@ -318,6 +318,27 @@ e2e_running() {
     [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null
 }
 
+# e2e_wait_gone LIMIT_TENTHS: waits for the game to end, at most LIMIT tenths
+# of a second; sets E2E_GONE_TENTHS and E2E_GONE_STATUS. Past the limit it
+# kills the game and returns 1.
+e2e_wait_gone() {
+    local limit="$1" tenths=0 late=0
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        if [ "$tenths" -ge "$limit" ]; then
+            kill -9 "$E2E_PID" 2>/dev/null || true
+            late=1
+            break
+        fi
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    E2E_GONE_TENTHS=$tenths
+    E2E_GONE_STATUS=0
+    wait "$E2E_PID" 2>/dev/null || E2E_GONE_STATUS=$?
+    E2E_PID=""
+    return "$late"
+}
+
 e2e_key() {
     local k
     for k in "$@"; do

@@ -61,26 +61,15 @@ signal_reach() {
 # its whole process group with SIGNAL_GROUP set) and waits for the end; sets
 # SIGNAL_STATUS and SIGNAL_TENTHS.
 signal_send_and_wait() {
-    local name="$1" limit="${2:-$SIGNAL_LIMIT_TENTHS}" tenths=0
+    local name="$1" limit="${2:-$SIGNAL_LIMIT_TENTHS}"
     if [ -n "${SIGNAL_GROUP:-}" ]; then
         kill -s "$name" -- "-$E2E_PID"
     else
         kill -s "$name" "$E2E_PID"
     fi
-    while kill -0 "$E2E_PID" 2>/dev/null; do
-        if [ "$tenths" -ge "$limit" ]; then
-            kill -9 "$E2E_PID" 2>/dev/null || true
-            wait "$E2E_PID" 2>/dev/null || true
-            E2E_PID=""
-            e2e_fail "still running $limit/10 s after SIG$name"
-        fi
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    SIGNAL_TENTHS=$tenths
-    SIGNAL_STATUS=0
-    wait "$E2E_PID" || SIGNAL_STATUS=$?
-    E2E_PID=""
+    e2e_wait_gone "$limit" || e2e_fail "still running $limit/10 s after SIG$name"
+    SIGNAL_TENTHS=$E2E_GONE_TENTHS
+    SIGNAL_STATUS=$E2E_GONE_STATUS
 }
 
 # The harness and the data, for the scripts that run signal_cases.
