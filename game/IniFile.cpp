@@ -383,6 +383,9 @@ void save_inifile(GRun* run)
         show_message("Unable to open ini file for write!!");
         return;
     }
-    if (!write_settings(path))
+    settings_write_begins();
+    bool written = write_settings(path);
+    settings_write_ends();
+    if (!written)
         show_message("Unable to open ini file for write!!\n%s: %s\n", path, strerror(errno));
 }

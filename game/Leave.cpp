@@ -1,18 +1,21 @@
 #include "Leave.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <allegro.h>
 #include <X11/Xlib.h>
 
+#include "DesktopMode.h"
 #include "Entry.h"
+#include "LibraryX.h"
+#include "MessageBox.h"
 
 // Ctrl+C, termination, hang-up and quit. The library's own handler shuts it
 // down on whichever thread the signal reaches, while the main thread may be
@@ -24,43 +27,27 @@ static const int LEAVE_SIGNAL_COUNT = sizeof(LEAVE_SIGNALS) / sizeof(LEAVE_SIGNA
 static bool leave_signal_ignored[LEAVE_SIGNAL_COUNT];
 static volatile sig_atomic_t leave_signal = 0;
 static volatile sig_atomic_t leave_now = 1;
-// The game's only children are its message boxes: the library's xmessage,
-// started by the main thread, whose thread id is the process id.
-static char message_boxes_path[64] = "";
-
-static void close_message_boxes()
+// Ended by the signal itself, so that the shell sees what ended the game.
+// The calling thread may have it blocked, as the library's threads do. The
+// kernel ignores it for pid 1 of a pid namespace (a container's entry
+// program), which then ends with the status a shell would show.
+[[noreturn]] static void end_by_signal(int sig)
 {
-    int fd = open(message_boxes_path, O_RDONLY);
-    if (fd < 0)
-        return;
-    char text[256];
-    ssize_t length = read(fd, text, sizeof(text));
-    close(fd);
-    pid_t pid = 0;
-    for (ssize_t i = 0; i < length; i++)
-    {
-        if (text[i] >= '0' && text[i] <= '9')
-        {
-            pid = pid * 10 + (text[i] - '0');
-            continue;
-        }
-        if (pid > 0)
-            kill(pid, SIGTERM);
-        pid = 0;
-    }
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    pthread_sigmask(SIG_UNBLOCK, &only, NULL);
+    raise(sig);
+    _exit(128 + sig);
 }
 
-// The signal is held back while its handler runs, so raised here it ends the
-// process as the handler returns, by its default action.
-static void end_from_handler(int sig)
+// Everything an ending at once does before the process goes, from a signal
+// handler or whichever thread meets the lost display.
+static void before_ending()
 {
-    close_message_boxes();
-    struct sigaction fallback;
-    memset(&fallback, 0, sizeof(fallback));
-    sigemptyset(&fallback.sa_mask);
-    fallback.sa_handler = SIG_DFL;
-    sigaction(sig, &fallback, NULL);
-    raise(sig);
+    close_message_box();
+    give_desktop_mode_back();
 }
 
 static void on_leave_signal(int sig)
@@ -68,12 +55,15 @@ static void on_leave_signal(int sig)
     int saved = errno;
     leave_signal = sig;
     if (leave_now)
-        end_from_handler(sig);
+    {
+        before_ending();
+        end_by_signal(sig);
+    }
     wake_frame_wait();
     errno = saved;
 }
 
-static void leave_signal_set(sigset_t* set)
+void leave_signal_set(sigset_t* set)
 {
     sigemptyset(set);
     for (int i = 0; i < LEAVE_SIGNAL_COUNT; i++)
@@ -113,24 +103,9 @@ void install_leave_signals()
         action.sa_handler = leave_signal_ignored[i] ? SIG_IGN : on_leave_signal;
         sigaction(LEAVE_SIGNALS[i], &action, NULL);
     }
-    snprintf(message_boxes_path, sizeof(message_boxes_path), "/proc/self/task/%d/children",
-             (int)getpid());
     sigset_t set;
     leave_signal_set(&set);
     pthread_sigmask(SIG_UNBLOCK, &set, NULL);
-}
-
-// Ended by the signal itself, so that the shell sees what ended the game.
-// The calling thread may have it blocked, as the library's threads do.
-[[noreturn]] static void end_by_signal(int sig)
-{
-    signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    pthread_sigmask(SIG_UNBLOCK, &only, NULL);
-    raise(sig);
-    _exit(128 + sig);
 }
 
 void leave_if_signalled()
@@ -164,7 +139,10 @@ void show_message(const char* format, ...)
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     bool was = leave_at_once(true);
-    allegro_message("%s", text);
+    if (on_x_display())
+        run_message_box(text);
+    else
+        allegro_message("%s", text);
     leave_at_once(was);
 }
 
@@ -173,28 +151,91 @@ void show_text_message(const char* text)
     show_message("%s", text);
 }
 
-// Xlib's own handler calls exit on whichever thread met the lost connection,
-// often the library's background thread holding the display lock; the exit
-// handlers then shut the library down beside the main thread, which crashes
-// or hangs. _exit ends every thread at once. Another thread may hold stdio's
-// lock, so the line goes out through write.
-void leave_display_lost()
+static volatile sig_atomic_t settings_writing = 0;
+
+void settings_write_begins()
 {
-    static const char line[] = "Lost the connection to the X display\n";
-    ssize_t written = write(STDERR_FILENO, line, sizeof(line) - 1);
-    (void)written;
+    settings_writing = 1;
+}
+
+void settings_write_ends()
+{
+    settings_writing = 0;
+}
+
+// A write of the settings that has begun finishes first: the old file or the
+// whole new one, and no temporary file left beside it.
+static void wait_for_settings_write()
+{
+    while (settings_writing)
+    {
+        struct timespec pause_time = { 0, 10 * 1000 * 1000 };
+        nanosleep(&pause_time, NULL);
+    }
+}
+
+[[noreturn]] static void finish_display_lost()
+{
     int sig = leave_signal;
     if (sig != 0)
         end_by_signal(sig);
     _exit(1);
 }
 
-static int on_display_lost(Display*)
+// Xlib's own handlers call exit on whichever thread met the fault, often the
+// library's background thread holding the display lock; the exit handlers
+// then shut the library down beside the main thread, which crashes or hangs.
+// _exit ends every thread at once. Another thread may hold stdio's lock, so
+// the line goes out through write. The first thread here ends the game;
+// another one that meets the fault meanwhile waits for it.
+static pthread_t display_lost_thread;
+static int display_lost_claimed = 0;
+
+[[noreturn]] static void end_display_lost(const char* line)
 {
+    if (__sync_lock_test_and_set(&display_lost_claimed, 1) != 0)
+    {
+        // Giving the desktop mode back met a server that is gone too.
+        if (pthread_equal(display_lost_thread, pthread_self()))
+            finish_display_lost();
+        for (;;)
+            pause();
+    }
+    display_lost_thread = pthread_self();
+    ssize_t written = write(STDERR_FILENO, line, strlen(line));
+    (void)written;
+    close_message_box();
+    wait_for_settings_write();
+    before_ending();
+    finish_display_lost();
+}
+
+void leave_display_lost()
+{
+    end_display_lost("Lost the connection to the X display\n");
+}
+
+static int on_display_lost(Display* display)
+{
+    if (is_desktop_mode_connection(display))
+        finish_display_lost();
     leave_display_lost();
+}
+
+// Another client destroying the game's window, say: the game cannot go on,
+// and Xlib's default handler would call exit where the lost connection does.
+static int on_display_error(Display* display, XErrorEvent* error)
+{
+    if (is_desktop_mode_connection(display))
+        return 0;
+    char line[128];
+    snprintf(line, sizeof(line), "Error from the X display (request %d, error %d)\n",
+             error->request_code, error->error_code);
+    end_display_lost(line);
 }
 
 void install_display_lost_handler()
 {
     XSetIOErrorHandler(on_display_lost);
+    XSetErrorHandler(on_display_error);
 }

@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include "DataPlaces.h"
+#include "DesktopMode.h"
 #include "Entry.h"
 #include "GMENU.h"
 #include "GRUN.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     DF_Y = 480;
 
     hscreen.Install();
+    note_desktop_mode();
     if (!hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true))
     {
         show_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
