@@ -1,6 +1,7 @@
 #include "HGFX.h"
 #include "HScreen.h"
 #include <string.h>
+#include <unistd.h>
 
 // Where a picture is looked for after the working directory, in this order.
 static const char* const data_places[] = {
@@ -8,19 +9,48 @@ static const char* const data_places[] = {
     "/usr/share/tarvo/%s",
 };
 
-// A name that does not fit the buffer in a data place is not found there.
+static const int PLACE_COUNT = 1 + sizeof(data_places) / sizeof(data_places[0]);
+
+struct PlaceNames
+{
+    char text[PLACE_COUNT][256];
+    const char* list[PLACE_COUNT];
+    int count;
+};
+
+// The working directory's name first, then the name in each data place; a
+// name that does not fit the buffer in a data place is not looked for there.
+static void name_in_places(const char* name, PlaceNames* names)
+{
+    names->list[0] = name;
+    names->count = 1;
+    for (int i = 0; i < PLACE_COUNT - 1; i++) {
+        char* text = names->text[names->count];
+        int len = snprintf(text, sizeof(names->text[0]), data_places[i], name);
+        if (len >= 0 && len < (int)sizeof(names->text[0]))
+            names->list[names->count++] = text;
+    }
+}
+
+static bool held(const char* path)
+{
+    return access(path, F_OK) == 0;
+}
+
+// While some place holds the file, the places without it are passed over, so
+// their "Error reading file" never shows; a file that is nowhere is tried in
+// every place, as each try shows its message.
 static BITMAP* load_from_data_places(const char* name, RGB* pal)
 {
-    BITMAP* here = load_bitmap(name, pal);
-    if (here)
-        return here;
-    char fullName[256];
-    int places = sizeof(data_places) / sizeof(data_places[0]);
-    for (int i = 0; i < places; i++) {
-        int len = snprintf(fullName, sizeof(fullName), data_places[i], name);
-        if (len < 0 || len >= (int)sizeof(fullName))
+    PlaceNames names;
+    name_in_places(name, &names);
+    bool anywhere = false;
+    for (int i = 0; i < names.count; i++)
+        anywhere = anywhere || held(names.list[i]);
+    for (int i = 0; i < names.count; i++) {
+        if (anywhere && !held(names.list[i]))
             continue;
-        BITMAP* bmp = load_bitmap(fullName, pal);
+        BITMAP* bmp = load_bitmap(names.list[i], pal);
         if (bmp)
             return bmp;
     }

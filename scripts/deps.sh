@@ -24,11 +24,13 @@ tarvo_build() {
 # DISPLAY and sets tarvo_xvfb_pid (the caller kills that pid when done).
 # Choosing the number by looking for lock files races with any other X server
 # started at the same moment, and key presses then reach the wrong game.
+# Key autorepeat is off (-r): on a loaded machine a held key's release can
+# come after the repeat delay, and the key would count again.
 tarvo_start_xvfb() {
     local dir n=""
     dir="$(mktemp -d)"
     mkfifo "$dir/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -r -screen 0 640x480x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
     tarvo_xvfb_pid=$!
     read -r -t 30 n <"$dir/display" || true
     rm -rf "$dir"

@@ -89,6 +89,7 @@ display_lost_judge() {
 display_lost_run() {
     local state="$1" how="$2"
     tarvo_start_xvfb || e2e_fail "no X server of the run's own"
+    e2e_expect_no_autorepeat
     display_lost_reach "$state"
     local x_signal="${how%+hup}"
     case "$x_signal" in

@@ -86,6 +86,15 @@ e2e_cleanup() {
     exit "$status"
 }
 
+# A held key counts once: with the server's autorepeat on, a release that comes
+# past the repeat delay on a loaded machine would press the key again. A test
+# that means a key to repeat says so by typing it again (xdotool key --repeat).
+e2e_expect_no_autorepeat() {
+    command -v xset >/dev/null || e2e_fail "no xset (package x11-xserver-utils)"
+    xset q | grep -E 'auto repeat: +off' >/dev/null ||
+        e2e_fail "the X server on $DISPLAY repeats held keys: start it with autorepeat off (Xvfb -r)"
+}
+
 # A fresh directory with its own HOME, an empty working directory and an
 # xmessage stand-in first on PATH that records messages instead of showing them.
 e2e_setup() {
@@ -93,6 +102,7 @@ e2e_setup() {
     [ -x "$TARVO_BIN" ] || e2e_fail "TARVO_BIN $TARVO_BIN is not an executable"
     [ -n "${DISPLAY:-}" ] || e2e_fail "DISPLAY is not set"
     xdpyinfo >/dev/null 2>&1 || e2e_fail "no X server answers on $DISPLAY"
+    e2e_expect_no_autorepeat
 
     E2E_DIR="$(mktemp -d "/tmp/tarvo_e2e_${E2E_NAME}.XXXXXX")"
     trap e2e_cleanup EXIT

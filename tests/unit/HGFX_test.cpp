@@ -1,8 +1,14 @@
 #include "HGFX.h"
 #include "HScreen.h"
+#include "Hload_JPG.h"
+#include "jpeg_fixture.h"
 #include "library_setup.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -106,6 +112,147 @@ TEST_F(Loaders, NameTooLongForADataPlaceIsNotLookedUpThere)
             count++;
         EXPECT_EQ(c.messages, count) << "name of " << c.length;
     }
+}
+
+namespace {
+
+// What a data place holds of the picture asked for.
+enum Held { NOTHING, WHOLE, DAMAGED };
+
+struct PlacesCase
+{
+    const char* what;
+    Held here, local, shared; // working directory, /usr/local/share/tarvo, /usr/share/tarvo
+    int width;                // of the picture loaded, 0 for none
+    const char* messages;     // each one followed by a newline
+};
+
+const char* const PLACE_DIRS[] = { ".", "/usr/local/share/tarvo", "/usr/share/tarvo" };
+
+std::string place_messages;
+
+void KeepMessage(const char* text)
+{
+    place_messages += text;
+    place_messages += "\n";
+}
+
+bool write_text(const char* path, const std::string& text)
+{
+    int fd = open(path, O_WRONLY);
+    bool ok = fd >= 0 && write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+// A mount namespace of the process's own, inside a user namespace for
+// anyone but root.
+bool own_mount_namespace()
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        std::string uid = "0 " + std::to_string(geteuid()) + " 1";
+        std::string gid = "0 " + std::to_string(getegid()) + " 1";
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !write_text("/proc/self/setgroups", "deny")
+            || !write_text("/proc/self/uid_map", uid) || !write_text("/proc/self/gid_map", gid))
+            return false;
+    }
+    return mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) == 0;
+}
+
+// Empty data places, then what the case puts in each;
+// a whole picture in place i is 4 + i pixels wide.
+bool arrange_places(const PlacesCase& c, const char* name)
+{
+    for (const char* share : { "/usr/local/share", "/usr/share" })
+        if (mount("tmpfs", share, "tmpfs", 0, NULL) != 0)
+            return false;
+    const Held held[] = { c.here, c.local, c.shared };
+    for (int i = 0; i < 3; i++) {
+        if (held[i] == NOTHING)
+            continue;
+        std::string path = std::string(PLACE_DIRS[i]) + "/" + name;
+        if (system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()) != 0)
+            return false;
+        if (held[i] == WHOLE && !setup::write_jpeg(path, 4 + i, 2, 3, setup::solid(4 + i, 2, { 200, 40, 40 })))
+            return false;
+        if (held[i] == DAMAGED && system(("echo 'this is not a picture' >'" + path + "'").c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Runs the loader in a child with data places of its own; returns the width
+// it loaded (0 for none) and puts the messages it would have shown in
+// *messages, or returns -1 where no mount namespace may be had.
+int load_in_places(const PlacesCase& c, BITMAP* (*load)(const char*), std::string* messages)
+{
+    const char* name = "maps/map5.jpg";
+    int out[2];
+    if (system("rm -rf maps") != 0 || pipe(out) != 0)
+        return -2;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        if (!own_mount_namespace())
+            _exit(77);
+        if (!arrange_places(c, name))
+            _exit(3);
+        place_messages.clear();
+        hjpg_message = KeepMessage;
+        BITMAP* b = load(name);
+        std::string report = std::to_string(b ? b->w : 0) + "\n" + place_messages;
+        _exit(write(out[1], report.data(), report.size()) == (ssize_t)report.size() ? 0 : 3);
+    }
+    close(out[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof(buf))) > 0;)
+        report.append(buf, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the case could not be run (status " << status << ")";
+        return -2;
+    }
+    size_t line = report.find('\n');
+    *messages = report.substr(line + 1);
+    return atoi(report.substr(0, line).c_str());
+}
+
+} // namespace
+
+// A picture that a later place holds is found there without a message about
+// the places before it; one that no place holds gives every place's message,
+// and a damaged one the decoder's.
+TEST_F(Loaders, PictureIsLookedForInTheDataPlaces)
+{
+    const char* const decoder = "Not a JPEG file: starts with 0x74 0x68\n";
+    const std::string nowhere = "Error reading file maps/map5.jpg\n"
+                                "Error reading file /usr/local/share/tarvo/maps/map5.jpg\n"
+                                "Error reading file /usr/share/tarvo/maps/map5.jpg\n";
+    const PlacesCase cases[] = {
+        { "in the working directory", WHOLE, WHOLE, WHOLE, 4, "" },
+        { "only in /usr/local/share/tarvo", NOTHING, WHOLE, NOTHING, 5, "" },
+        { "only in /usr/share/tarvo", NOTHING, NOTHING, WHOLE, 6, "" },
+        { "in both later places", NOTHING, WHOLE, WHOLE, 5, "" },
+        { "nowhere", NOTHING, NOTHING, NOTHING, 0, nowhere.c_str() },
+        { "damaged here, whole in /usr/share/tarvo", DAMAGED, NOTHING, WHOLE, 6, decoder },
+        { "damaged in /usr/local/share/tarvo only", NOTHING, DAMAGED, NOTHING, 0, decoder },
+    };
+    for (auto load : { hload_bitmap, hload_shadow_bitmap })
+        for (const PlacesCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::string messages;
+            int width = load_in_places(c, load, &messages);
+            if (width == -1)
+                GTEST_SKIP() << "no mount namespace for data places of the test's own";
+            EXPECT_EQ(c.width, width);
+            EXPECT_EQ(c.messages, messages);
+        }
 }
 
 TEST_F(Loaders, EightBitPicturesAreRemappedToTheScreenPalette)
