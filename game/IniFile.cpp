@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "GRUN.h"
 #include "GSOLDIER.h"
@@ -222,15 +224,34 @@ static bool follow_links(const char* path, char* out, size_t size)
     return false;
 }
 
+// An access ACL or an attribute of the player's would not come along to a new
+// file. Security labels belong to the system, which labels a new file itself.
+static bool carries_attributes(const char* target)
+{
+    ssize_t size = listxattr(target, NULL, 0);
+    if (size <= 0)
+        return size < 0 && errno != ENOTSUP;
+    std::vector<char> names(size);
+    size = listxattr(target, names.data(), names.size());
+    if (size < 0)
+        return true;
+    for (ssize_t at = 0; at < size; at += strlen(&names[at]) + 1)
+        if (strncmp(&names[at], "security.", 9) != 0)
+            return true;
+    return false;
+}
+
 // A file may be swapped for a new one only when nothing the player set up
-// goes with the old one: a device or a FIFO, a second hard link, or a file
-// the player may not write (frozen on purpose) is written where it is.
+// goes with the old one: a device or a FIFO, a second hard link, a file the
+// player may not write (frozen on purpose), or one with an ACL or attributes
+// of its own is written where it is.
 static bool may_replace(const char* target, struct stat* old, bool* exists)
 {
     *exists = stat(target, old) == 0;
     if (!*exists)
         return errno == ENOENT;
-    return S_ISREG(old->st_mode) && old->st_nlink == 1 && access(target, W_OK) == 0;
+    return S_ISREG(old->st_mode) && old->st_nlink == 1 && access(target, W_OK) == 0
+           && !carries_attributes(target);
 }
 
 // The mode the file had, or the one fopen would give a new file.

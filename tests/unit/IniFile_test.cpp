@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <dirent.h>
 #include <errno.h>
@@ -43,6 +44,20 @@ extern "C" int fsync(int fd)
         return -1;
     }
     return (int)syscall(SYS_fsync, fd);
+}
+
+// Likewise for listing a file's extended attributes, as on a file system
+// without them.
+static int listxattr_failure = 0;
+
+extern "C" ssize_t listxattr(const char* path, char* list, size_t size)
+{
+    if (listxattr_failure != 0)
+    {
+        errno = listxattr_failure;
+        return -1;
+    }
+    return (ssize_t)syscall(SYS_listxattr, path, list, size);
 }
 
 namespace {
@@ -1310,6 +1325,122 @@ TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
         { "fsync fails", false,
           [](const std::string& h) { fsync_failure = EIO; return Sh(h, "echo old >.tarvo"); },
           "Input/output error", OldFileKept },
+    };
+    RunCases(cases, sizeof(cases) / sizeof(cases[0]), false);
+}
+
+// An access ACL that lets SOMEONE_ELSE write and the owning group only read,
+// as the kernel keeps it: a version, then tag, permissions and id of each
+// entry, little-endian.
+std::string AccessAcl()
+{
+    const uint32_t none = 0xffffffff;
+    const uint32_t entries[][3] = {
+        { 0x01, 6, none },          // owner
+        { 0x02, 6, SOMEONE_ELSE },  // the other user
+        { 0x04, 4, none },          // owning group
+        { 0x10, 6, none },          // mask
+        { 0x20, 4, none },          // others
+    };
+    std::string value;
+    auto put = [&value](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            value += (char)(v >> (8 * i));
+    };
+    put(2, 4);
+    for (const auto& e : entries)
+    {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+    }
+    return value;
+}
+
+const char* const ACL_NAME = "system.posix_acl_access";
+
+bool SetAttribute(const std::string& file, const char* name, const std::string& value)
+{
+    return setxattr(file.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+std::string Attribute(const std::string& file, const char* name)
+{
+    char value[256];
+    ssize_t n = getxattr(file.c_str(), name, value, sizeof(value));
+    return n < 0 ? "<none>" : std::string(value, n);
+}
+
+// Whether a user of that id and group may open the file for writing.
+bool MayWrite(const std::string& file, uid_t uid, gid_t gid)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (setgroups(0, NULL) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+            _exit(2);
+        _exit(access(file.c_str(), W_OK) == 0 ? 0 : 1);
+    }
+    int status;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const uid_t GROUP_MEMBER = 4321;  // in the player's group, named nowhere
+
+std::string AclKept(const std::string& home)
+{
+    const std::string file = home + "/.tarvo";
+    return Want(Contents(file) == DEFAULT_FILE, "not written")
+           + Want(Attribute(file, ACL_NAME) == AccessAcl(), "the ACL changed")
+           + Want(MayWrite(file, SOMEONE_ELSE, SOMEONE_ELSE), "the other user may no longer write")
+           + Want(!MayWrite(file, GROUP_MEMBER, PLAYER), "the group may now write")
+           + OwnedBy(file, PLAYER, 0664);
+}
+
+std::string NoteKept(const std::string& home)
+{
+    const std::string file = home + "/.tarvo";
+    return Want(Contents(file) == DEFAULT_FILE, "not written")
+           + Want(Attribute(file, "user.note") == "kept", "the attribute was lost")
+           + OwnedBy(file, PLAYER, 0640);
+}
+
+// The player's file, their home, and an attribute on the file.
+bool ArrangeWithAttribute(const std::string& home, const char* mode, const char* name,
+                          const std::string& value)
+{
+    return Sh(home, std::string("echo old >.tarvo && chmod ") + mode + " .tarvo && chown -R 65534:65534 .")
+           && SetAttribute(home + "/.tarvo", name, value) && Hold(home + "/.tarvo", O_RDONLY);
+}
+
+// What a new file would not get: an access ACL or an attribute of the
+// player's. Security labels belong to the system and are set anew.
+TEST_F(SettingsPlaceTest, AttributesStayWithTheFile)
+{
+    const std::string probe = dir + "/probe";
+    WriteFile("");
+    ASSERT_EQ(0, rename(path.c_str(), probe.c_str()));
+    if (!SetAttribute(probe, "user.note", "x") || !SetAttribute(probe, ACL_NAME, AccessAcl()))
+        GTEST_SKIP() << "the file system under " << dir << " keeps no user attributes or ACLs: "
+                     << strerror(errno);
+    unlink(probe.c_str());
+    const PlaceCase cases[] = {
+        { "an access ACL that lets another user write", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0644", ACL_NAME, AccessAcl()); },
+          NULL, AclKept },
+        { "a user attribute", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0640", "user.note", "kept"); },
+          NULL, NoteKept },
+        { "a security attribute alone", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0600", "security.tarvo", "label"); },
+          NULL, PlayersOwnFileReplaced },
+        { "no attributes on the file system", true,
+          [](const std::string& h) {
+              listxattr_failure = ENOTSUP;
+              return ArrangeWithAttribute(h, "0600", "user.note", "unseen");
+          },
+          NULL, PlayersOwnFileReplaced },
     };
     RunCases(cases, sizeof(cases) / sizeof(cases[0]), false);
 }
