@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -362,14 +363,22 @@ static Replaced replace_settings(const char* target, const struct stat* old)
 
 // Opens the path itself, as the kernel resolves it, and truncates it. A FIFO
 // waits for a reader, perhaps for good; a signal there ends the game at once,
-// since no file of the player's can be left half written.
+// since no file of the player's can be left half written. A FIFO whose reader
+// has gone fails the write with EPIPE rather than ending the game by SIGPIPE;
+// the signal is ignored only meanwhile, so that no child inherits that.
 static bool write_in_place(const char* path)
 {
     struct stat st;
     bool fifo = stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
     bool was = fifo ? leave_at_once(true) : false;
+    struct sigaction ignore, pipe_action;
+    memset(&ignore, 0, sizeof(ignore));
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &pipe_action);
     FILE* f = fopen(path, "w");
     bool written = f != NULL && write_and_close(f);
+    sigaction(SIGPIPE, &pipe_action, NULL);
     if (fifo)
         leave_at_once(was);
     return written;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <sys/resource.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -1215,6 +1216,51 @@ std::string FifoWrittenInto(const std::string& home)
            + Want(Held() == DEFAULT_FILE, "the reader did not get the settings");
 }
 
+// A reader that keeps coming and going, started by ArrangeReaderGone.
+pid_t coming_and_going = -1;
+
+// The pipe is filled by a writer that stays, so the game's write waits while
+// a reader is there and fails once it has gone; the reader opens and closes
+// the FIFO again and again, which lets the game's open through.
+bool ArrangeReaderGone(const std::string& home)
+{
+    const std::string fifo = home + "/.tarvo";
+    if (!Sh(home, "mkfifo .tarvo"))
+        return false;
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (reader < 0 || writer < 0)
+        return false;
+    char block[4096] = {};
+    for (size_t size : { sizeof(block), (size_t)1 })
+        while (write(writer, block, size) > 0)
+            ;
+    close(reader);
+    signal(SIGPIPE, SIG_DFL);
+    pid_t parent = getpid();
+    coming_and_going = fork();
+    if (coming_and_going == 0)
+        // Gone with the case, however the case ends.
+        for (prctl(PR_SET_PDEATHSIG, SIGKILL); getppid() == parent;)
+        {
+            close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+            usleep(2000);
+        }
+    return coming_and_going > 0;
+}
+
+std::string FifoKeptAndSigpipeRestored(const std::string& home)
+{
+    kill(coming_and_going, SIGKILL);
+    waitpid(coming_and_going, NULL, 0);
+    struct stat st;
+    struct sigaction now;
+    sigaction(SIGPIPE, NULL, &now);
+    return Want(lstat((home + "/.tarvo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode),
+                "the FIFO was replaced")
+           + Want(now.sa_handler == SIG_DFL, "SIGPIPE was left changed");
+}
+
 std::string LongName(const std::string& home)
 {
     return home + "/real/" + std::string(250, 'a');
@@ -1308,6 +1354,8 @@ TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
               return Sh(h, "mkfifo .tarvo") && Hold(h + "/.tarvo", O_RDONLY | O_NONBLOCK);
           },
           NULL, FifoWrittenInto },
+        { "a FIFO whose reader leaves before the write", false, ArrangeReaderGone,
+          "/.tarvo: Broken pipe\n", FifoKeptAndSigpipeRestored },
         { "a name of 250 characters behind a link", false,
           [](const std::string& h) {
               return Sh(h, "mkdir real && echo old >" + LongName(h) + " && ln -s " + LongName(h) + " .tarvo");
