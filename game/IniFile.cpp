@@ -41,7 +41,7 @@ static const char* const INI_BLOCK6_READ =
     " game setting\n %d %59s %d %d %d %d %d %d %d\n";
 
 static const char* const DEFAULT_NAME = "NAME";
-static const int INI_PATH_LEN = 256;
+static const int SHOWN_HOME_LEN = 60;    // of a HOME too long to be shown whole
 static const int MAX_LINK_HOPS = 40;      // as the kernel allows
 static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
 static const int GAMESPEED_MAX = 1000;
@@ -51,13 +51,24 @@ static const int DAYNIGHT_MIN = 1;
 static const int DAYNIGHT_MAX = 2;
 
 // Builds "$HOME/.tarvo"; false when HOME is unset or the path does not fit.
-static bool ini_path(char* path)
+static bool ini_path(char (&path)[PATH_MAX])
 {
     const char* home = getenv("HOME");
     if (home == NULL)
         return false;
-    int len = snprintf(path, INI_PATH_LEN, "%s/%s", home, ".tarvo");
-    return len >= 0 && len < INI_PATH_LEN;
+    int len = snprintf(path, sizeof(path), "%s/%s", home, ".tarvo");
+    return len >= 0 && len < (int)sizeof(path);
+}
+
+// Why ini_path formed no path.
+static void show_no_path()
+{
+    const char* home = getenv("HOME");
+    if (home == NULL)
+        show_message("Unable to open ini file for write!!\nHOME is not set\n");
+    else
+        show_message("Unable to open ini file for write!!\n%.*s...: %s\n", SHOWN_HOME_LEN, home,
+                     strerror(ENAMETOOLONG));
 }
 
 static void ini_defaults()
@@ -175,7 +186,7 @@ static void ini_copy_into(GRun* run)
 
 int load_inifile(GRun* run)
 {
-    char path[INI_PATH_LEN];
+    char path[PATH_MAX];
     FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
     // An empty file, or one cut short, keeps the defaults for what it lacks.
     ini_defaults();
@@ -407,10 +418,10 @@ void save_inifile(GRun* run)
     ini.daynight = run->daynight;
     ini.killme = run->killme;
 
-    char path[INI_PATH_LEN];
+    char path[PATH_MAX];
     if (!ini_path(path))
     {
-        show_message("Unable to open ini file for write!!");
+        show_no_path();
         return;
     }
     if (!write_settings(path))

@@ -871,6 +871,73 @@ std::string PipedStdout(std::function<void()> call)
     return text;
 }
 
+// A HOME of that many characters under the directory given, made of names
+// the kernel accepts.
+std::string HomeOfLength(const std::string& under, size_t length)
+{
+    std::string home = under;
+    while (home.size() < length)
+    {
+        size_t left = length - home.size();
+        size_t name = left <= 201 ? left - 1 : left == 202 ? 100 : 200;
+        home += "/" + std::string(name, 'd');
+    }
+    return home;
+}
+
+struct HomeCase
+{
+    const char* what;
+    bool unset;
+    size_t length;      // of HOME
+    const char* cause;  // the message's second line, or NULL when the file is read and saved
+};
+
+// The settings path is as long as the system allows; when it cannot be
+// formed, the message at EXIT says why.
+TEST_F(SettingsTest, HomeGivesThePathOrTheMessageSaysWhy)
+{
+    const size_t longest = PATH_MAX - 1 - strlen("/.tarvo");
+    const HomeCase cases[] = {
+        { "HOME unset", true, 0, "HOME is not set\n" },
+        { "a HOME of 300 characters", false, 300, NULL },
+        { "the longest HOME the name fits after", false, longest, NULL },
+        { "a character more", false, longest + 1, "...: File name too long\n" },
+        { "a HOME longer than PATH_MAX", false, PATH_MAX + 1000, "...: File name too long\n" },
+    };
+    FileValues v;
+    v.name = "Pepa";
+    v.aicount = 7;
+    const std::string text = FileText(v);
+    for (const HomeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string home = HomeOfLength(dir + "/" + std::to_string(c.length), c.length);
+        path = home + "/.tarvo";
+        if (c.unset)
+            unsetenv("HOME");
+        else
+            setenv("HOME", home.c_str(), 1);
+        if (c.cause == NULL)
+        {
+            ASSERT_EQ(0, system(("mkdir -p '" + home + "'").c_str()));
+            WriteFile(text);
+        }
+        memset(&ini, 0, sizeof(ini));
+        Load();
+        EXPECT_STREQ(c.cause == NULL ? "Pepa" : "NAME", ini.playername);
+        std::string shown = PipedStdout([this] { save_inifile(run.get()); });
+        if (c.cause == NULL)
+        {
+            EXPECT_EQ("", shown);
+            EXPECT_EQ(text, ReadFile());
+            continue;
+        }
+        std::string start = c.unset ? "" : home.substr(0, 60);
+        EXPECT_EQ("Unable to open ini file for write!!\n" + start + c.cause, shown);
+    }
+}
+
 TEST_F(SettingsTest, FailedWriteLeavesTheOldFileAndSaysSo)
 {
     FileValues v;
