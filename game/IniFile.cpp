@@ -4,11 +4,14 @@
 #include <errno.h>
 #include <limits.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "GRUN.h"
 #include "GSOLDIER.h"
@@ -38,7 +41,7 @@ static const char* const INI_BLOCK6_READ =
     " game setting\n %d %59s %d %d %d %d %d %d %d\n";
 
 static const char* const DEFAULT_NAME = "NAME";
-static const int INI_PATH_LEN = 256;
+static const int SHOWN_HOME_LEN = 60;    // of a HOME too long to be shown whole
 static const int MAX_LINK_HOPS = 40;      // as the kernel allows
 static const int GAMESPEED_MIN = -9;     // keeps the timer period at 1 ms or more
 static const int GAMESPEED_MAX = 1000;
@@ -48,13 +51,24 @@ static const int DAYNIGHT_MIN = 1;
 static const int DAYNIGHT_MAX = 2;
 
 // Builds "$HOME/.tarvo"; false when HOME is unset or the path does not fit.
-static bool ini_path(char* path)
+static bool ini_path(char (&path)[PATH_MAX])
 {
     const char* home = getenv("HOME");
     if (home == NULL)
         return false;
-    int len = snprintf(path, INI_PATH_LEN, "%s/%s", home, ".tarvo");
-    return len >= 0 && len < INI_PATH_LEN;
+    int len = snprintf(path, sizeof(path), "%s/%s", home, ".tarvo");
+    return len >= 0 && len < (int)sizeof(path);
+}
+
+// Why ini_path formed no path.
+static void show_no_path()
+{
+    const char* home = getenv("HOME");
+    if (home == NULL)
+        show_message("Unable to open ini file for write!!\nHOME is not set\n");
+    else
+        show_message("Unable to open ini file for write!!\n%.*s...: %s\n", SHOWN_HOME_LEN, home,
+                     strerror(ENAMETOOLONG));
 }
 
 static void ini_defaults()
@@ -172,7 +186,7 @@ static void ini_copy_into(GRun* run)
 
 int load_inifile(GRun* run)
 {
-    char path[INI_PATH_LEN];
+    char path[PATH_MAX];
     FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
     // An empty file, or one cut short, keeps the defaults for what it lacks.
     ini_defaults();
@@ -222,15 +236,34 @@ static bool follow_links(const char* path, char* out, size_t size)
     return false;
 }
 
+// An access ACL or an attribute of the player's would not come along to a new
+// file. Security labels belong to the system, which labels a new file itself.
+static bool carries_attributes(const char* target)
+{
+    ssize_t size = listxattr(target, NULL, 0);
+    if (size <= 0)
+        return size < 0 && errno != ENOTSUP;
+    std::vector<char> names(size);
+    size = listxattr(target, names.data(), names.size());
+    if (size < 0)
+        return true;
+    for (ssize_t at = 0; at < size; at += strlen(&names[at]) + 1)
+        if (strncmp(&names[at], "security.", 9) != 0)
+            return true;
+    return false;
+}
+
 // A file may be swapped for a new one only when nothing the player set up
-// goes with the old one: a device or a FIFO, a second hard link, or a file
-// the player may not write (frozen on purpose) is written where it is.
+// goes with the old one: a device or a FIFO, a second hard link, a file the
+// player may not write (frozen on purpose), or one with an ACL or attributes
+// of its own is written where it is.
 static bool may_replace(const char* target, struct stat* old, bool* exists)
 {
     *exists = stat(target, old) == 0;
     if (!*exists)
         return errno == ENOENT;
-    return S_ISREG(old->st_mode) && old->st_nlink == 1 && access(target, W_OK) == 0;
+    return S_ISREG(old->st_mode) && old->st_nlink == 1 && access(target, W_OK) == 0
+           && !carries_attributes(target);
 }
 
 // The mode the file had, or the one fopen would give a new file.
@@ -341,14 +374,22 @@ static Replaced replace_settings(const char* target, const struct stat* old)
 
 // Opens the path itself, as the kernel resolves it, and truncates it. A FIFO
 // waits for a reader, perhaps for good; a signal there ends the game at once,
-// since no file of the player's can be left half written.
+// since no file of the player's can be left half written. A FIFO whose reader
+// has gone fails the write with EPIPE rather than ending the game by SIGPIPE;
+// the signal is ignored only meanwhile, so that no child inherits that.
 static bool write_in_place(const char* path)
 {
     struct stat st;
     bool fifo = stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
     bool was = fifo ? leave_at_once(true) : false;
+    struct sigaction ignore, pipe_action;
+    memset(&ignore, 0, sizeof(ignore));
+    sigemptyset(&ignore.sa_mask);
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &pipe_action);
     FILE* f = fopen(path, "w");
     bool written = f != NULL && write_and_close(f);
+    sigaction(SIGPIPE, &pipe_action, NULL);
     if (fifo)
         leave_at_once(was);
     return written;
@@ -377,10 +418,10 @@ void save_inifile(GRun* run)
     ini.daynight = run->daynight;
     ini.killme = run->killme;
 
-    char path[INI_PATH_LEN];
+    char path[PATH_MAX];
     if (!ini_path(path))
     {
-        show_message("Unable to open ini file for write!!");
+        show_no_path();
         return;
     }
     settings_write_begins();

@@ -46,7 +46,8 @@ int load_inifile(GRun* run);
 // Takes the player's choices back from run and writes ~/.tarvo; a failure
 // is shown in a message box. An ordinary file of the player's is replaced
 // whole, so a failure leaves it as it was; anything else (a device, a second
-// hard link, a file in a closed or mounted-over place) is written in place.
+// hard link, an ACL or attributes other than security labels, a file in a
+// closed or mounted-over place) is written in place.
 void save_inifile(GRun* run);
 
 #endif

@@ -2,8 +2,9 @@
 # The game run by a normal user, leaving by EXIT, where a file beside the
 # settings cannot be made or cannot replace them: a writable ~/.tarvo in a
 # home the player may not write, and a ~/.tarvo bind-mounted from elsewhere (as
-# containers do). Each time the settings are written into the file that is
-# there, with no message, no file left beside it, and status 0.
+# containers do); or where a new file would lose what the old one has: an ACL
+# that lets another user write. Each time the settings are written into the
+# file that is there, with no message, no file left beside it, and status 0.
 . "$(dirname "$0")/lib.sh"
 e2e_setup
 e2e_need_data
@@ -48,4 +49,16 @@ cp "$E2E_SETTINGS" "$E2E_DIR/outside.tarvo"
 chown -R "$PLAYER:$PLAYER" "$HOME" "$E2E_DIR/outside.tarvo"
 run_as_player "$E2E_DIR/outside.tarvo"
 cmp "$E2E_DIR/outside.tarvo" "$E2E_DIR/expected.tarvo" || e2e_fail "the mounted file was not written"
+
+e2e_log "a file another user may write by an ACL, in the player's own home"
+command -v setfacl >/dev/null || e2e_skip "no setfacl (package acl)"
+e2e_write_settings sound=0 music=0 aicount=25
+chown -R "$PLAYER:$PLAYER" "$HOME"
+chmod 0644 "$E2E_SETTINGS"
+setfacl -m u:1234:rw "$E2E_SETTINGS" || e2e_skip "no ACLs on the file system under $HOME"
+getfacl -n "$E2E_SETTINGS" >"$E2E_DIR/acl.before"
+run_as_player ""
+cmp "$E2E_SETTINGS" "$E2E_DIR/expected.tarvo" || e2e_fail "the settings were not written"
+getfacl -n "$E2E_SETTINGS" | diff "$E2E_DIR/acl.before" - || e2e_fail "the ACL changed"
+[ "$(stat -c %a "$E2E_SETTINGS")" = 664 ] || e2e_fail "the mode changed to $(stat -c %a "$E2E_SETTINGS")"
 e2e_log "ok"

@@ -13,10 +13,12 @@
 #include <thread>
 #include <sys/resource.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <dirent.h>
 #include <errno.h>
@@ -43,6 +45,20 @@ extern "C" int fsync(int fd)
         return -1;
     }
     return (int)syscall(SYS_fsync, fd);
+}
+
+// Likewise for listing a file's extended attributes, as on a file system
+// without them.
+static int listxattr_failure = 0;
+
+extern "C" ssize_t listxattr(const char* path, char* list, size_t size)
+{
+    if (listxattr_failure != 0)
+    {
+        errno = listxattr_failure;
+        return -1;
+    }
+    return (ssize_t)syscall(SYS_listxattr, path, list, size);
 }
 
 namespace {
@@ -855,6 +871,73 @@ std::string PipedStdout(std::function<void()> call)
     return text;
 }
 
+// A HOME of that many characters under the directory given, made of names
+// the kernel accepts.
+std::string HomeOfLength(const std::string& under, size_t length)
+{
+    std::string home = under;
+    while (home.size() < length)
+    {
+        size_t left = length - home.size();
+        size_t name = left <= 201 ? left - 1 : left == 202 ? 100 : 200;
+        home += "/" + std::string(name, 'd');
+    }
+    return home;
+}
+
+struct HomeCase
+{
+    const char* what;
+    bool unset;
+    size_t length;      // of HOME
+    const char* cause;  // the message's second line, or NULL when the file is read and saved
+};
+
+// The settings path is as long as the system allows; when it cannot be
+// formed, the message at EXIT says why.
+TEST_F(SettingsTest, HomeGivesThePathOrTheMessageSaysWhy)
+{
+    const size_t longest = PATH_MAX - 1 - strlen("/.tarvo");
+    const HomeCase cases[] = {
+        { "HOME unset", true, 0, "HOME is not set\n" },
+        { "a HOME of 300 characters", false, 300, NULL },
+        { "the longest HOME the name fits after", false, longest, NULL },
+        { "a character more", false, longest + 1, "...: File name too long\n" },
+        { "a HOME longer than PATH_MAX", false, PATH_MAX + 1000, "...: File name too long\n" },
+    };
+    FileValues v;
+    v.name = "Pepa";
+    v.aicount = 7;
+    const std::string text = FileText(v);
+    for (const HomeCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string home = HomeOfLength(dir + "/" + std::to_string(c.length), c.length);
+        path = home + "/.tarvo";
+        if (c.unset)
+            unsetenv("HOME");
+        else
+            setenv("HOME", home.c_str(), 1);
+        if (c.cause == NULL)
+        {
+            ASSERT_EQ(0, system(("mkdir -p '" + home + "'").c_str()));
+            WriteFile(text);
+        }
+        memset(&ini, 0, sizeof(ini));
+        Load();
+        EXPECT_STREQ(c.cause == NULL ? "Pepa" : "NAME", ini.playername);
+        std::string shown = PipedStdout([this] { save_inifile(run.get()); });
+        if (c.cause == NULL)
+        {
+            EXPECT_EQ("", shown);
+            EXPECT_EQ(text, ReadFile());
+            continue;
+        }
+        std::string start = c.unset ? "" : home.substr(0, 60);
+        EXPECT_EQ("Unable to open ini file for write!!\n" + start + c.cause, shown);
+    }
+}
+
 TEST_F(SettingsTest, FailedWriteLeavesTheOldFileAndSaysSo)
 {
     FileValues v;
@@ -1200,6 +1283,51 @@ std::string FifoWrittenInto(const std::string& home)
            + Want(Held() == DEFAULT_FILE, "the reader did not get the settings");
 }
 
+// A reader that keeps coming and going, started by ArrangeReaderGone.
+pid_t coming_and_going = -1;
+
+// The pipe is filled by a writer that stays, so the game's write waits while
+// a reader is there and fails once it has gone; the reader opens and closes
+// the FIFO again and again, which lets the game's open through.
+bool ArrangeReaderGone(const std::string& home)
+{
+    const std::string fifo = home + "/.tarvo";
+    if (!Sh(home, "mkfifo .tarvo"))
+        return false;
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (reader < 0 || writer < 0)
+        return false;
+    char block[4096] = {};
+    for (size_t size : { sizeof(block), (size_t)1 })
+        while (write(writer, block, size) > 0)
+            ;
+    close(reader);
+    signal(SIGPIPE, SIG_DFL);
+    pid_t parent = getpid();
+    coming_and_going = fork();
+    if (coming_and_going == 0)
+        // Gone with the case, however the case ends.
+        for (prctl(PR_SET_PDEATHSIG, SIGKILL); getppid() == parent;)
+        {
+            close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+            usleep(2000);
+        }
+    return coming_and_going > 0;
+}
+
+std::string FifoKeptAndSigpipeRestored(const std::string& home)
+{
+    kill(coming_and_going, SIGKILL);
+    waitpid(coming_and_going, NULL, 0);
+    struct stat st;
+    struct sigaction now;
+    sigaction(SIGPIPE, NULL, &now);
+    return Want(lstat((home + "/.tarvo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode),
+                "the FIFO was replaced")
+           + Want(now.sa_handler == SIG_DFL, "SIGPIPE was left changed");
+}
+
 std::string LongName(const std::string& home)
 {
     return home + "/real/" + std::string(250, 'a');
@@ -1293,6 +1421,8 @@ TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
               return Sh(h, "mkfifo .tarvo") && Hold(h + "/.tarvo", O_RDONLY | O_NONBLOCK);
           },
           NULL, FifoWrittenInto },
+        { "a FIFO whose reader leaves before the write", false, ArrangeReaderGone,
+          "/.tarvo: Broken pipe\n", FifoKeptAndSigpipeRestored },
         { "a name of 250 characters behind a link", false,
           [](const std::string& h) {
               return Sh(h, "mkdir real && echo old >" + LongName(h) + " && ln -s " + LongName(h) + " .tarvo");
@@ -1310,6 +1440,122 @@ TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
         { "fsync fails", false,
           [](const std::string& h) { fsync_failure = EIO; return Sh(h, "echo old >.tarvo"); },
           "Input/output error", OldFileKept },
+    };
+    RunCases(cases, sizeof(cases) / sizeof(cases[0]), false);
+}
+
+// An access ACL that lets SOMEONE_ELSE write and the owning group only read,
+// as the kernel keeps it: a version, then tag, permissions and id of each
+// entry, little-endian.
+std::string AccessAcl()
+{
+    const uint32_t none = 0xffffffff;
+    const uint32_t entries[][3] = {
+        { 0x01, 6, none },          // owner
+        { 0x02, 6, SOMEONE_ELSE },  // the other user
+        { 0x04, 4, none },          // owning group
+        { 0x10, 6, none },          // mask
+        { 0x20, 4, none },          // others
+    };
+    std::string value;
+    auto put = [&value](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
+            value += (char)(v >> (8 * i));
+    };
+    put(2, 4);
+    for (const auto& e : entries)
+    {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+    }
+    return value;
+}
+
+const char* const ACL_NAME = "system.posix_acl_access";
+
+bool SetAttribute(const std::string& file, const char* name, const std::string& value)
+{
+    return setxattr(file.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+std::string Attribute(const std::string& file, const char* name)
+{
+    char value[256];
+    ssize_t n = getxattr(file.c_str(), name, value, sizeof(value));
+    return n < 0 ? "<none>" : std::string(value, n);
+}
+
+// Whether a user of that id and group may open the file for writing.
+bool MayWrite(const std::string& file, uid_t uid, gid_t gid)
+{
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (setgroups(0, NULL) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0)
+            _exit(2);
+        _exit(access(file.c_str(), W_OK) == 0 ? 0 : 1);
+    }
+    int status;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const uid_t GROUP_MEMBER = 4321;  // in the player's group, named nowhere
+
+std::string AclKept(const std::string& home)
+{
+    const std::string file = home + "/.tarvo";
+    return Want(Contents(file) == DEFAULT_FILE, "not written")
+           + Want(Attribute(file, ACL_NAME) == AccessAcl(), "the ACL changed")
+           + Want(MayWrite(file, SOMEONE_ELSE, SOMEONE_ELSE), "the other user may no longer write")
+           + Want(!MayWrite(file, GROUP_MEMBER, PLAYER), "the group may now write")
+           + OwnedBy(file, PLAYER, 0664);
+}
+
+std::string NoteKept(const std::string& home)
+{
+    const std::string file = home + "/.tarvo";
+    return Want(Contents(file) == DEFAULT_FILE, "not written")
+           + Want(Attribute(file, "user.note") == "kept", "the attribute was lost")
+           + OwnedBy(file, PLAYER, 0640);
+}
+
+// The player's file, their home, and an attribute on the file.
+bool ArrangeWithAttribute(const std::string& home, const char* mode, const char* name,
+                          const std::string& value)
+{
+    return Sh(home, std::string("echo old >.tarvo && chmod ") + mode + " .tarvo && chown -R 65534:65534 .")
+           && SetAttribute(home + "/.tarvo", name, value) && Hold(home + "/.tarvo", O_RDONLY);
+}
+
+// What a new file would not get: an access ACL or an attribute of the
+// player's. Security labels belong to the system and are set anew.
+TEST_F(SettingsPlaceTest, AttributesStayWithTheFile)
+{
+    const std::string probe = dir + "/probe";
+    WriteFile("");
+    ASSERT_EQ(0, rename(path.c_str(), probe.c_str()));
+    if (!SetAttribute(probe, "user.note", "x") || !SetAttribute(probe, ACL_NAME, AccessAcl()))
+        GTEST_SKIP() << "the file system under " << dir << " keeps no user attributes or ACLs: "
+                     << strerror(errno);
+    unlink(probe.c_str());
+    const PlaceCase cases[] = {
+        { "an access ACL that lets another user write", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0644", ACL_NAME, AccessAcl()); },
+          NULL, AclKept },
+        { "a user attribute", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0640", "user.note", "kept"); },
+          NULL, NoteKept },
+        { "a security attribute alone", true,
+          [](const std::string& h) { return ArrangeWithAttribute(h, "0600", "security.tarvo", "label"); },
+          NULL, PlayersOwnFileReplaced },
+        { "no attributes on the file system", true,
+          [](const std::string& h) {
+              listxattr_failure = ENOTSUP;
+              return ArrangeWithAttribute(h, "0600", "user.note", "unseen");
+          },
+          NULL, PlayersOwnFileReplaced },
     };
     RunCases(cases, sizeof(cases) / sizeof(cases[0]), false);
 }

@@ -309,16 +309,16 @@ TEST_F(ReliabilityTest, UnreadableSettingsGiveTheDefaults)
         const char* what;
         std::string home;   // empty: HOME unset
     };
-    std::string longhome = dir.path + "/" + std::string(200, 'h') + "/" + std::string(60, 'h');
-    make_parents(longhome + "/");
+    std::string longhome = dir.path;
+    while (longhome.size() < PATH_MAX)
+        longhome += "/" + std::string(200, 'h');
     write_text(dir.path + "/plainfile", "x");
     std::vector<HomeCase> cases = {
         { "HOME unset", "" },
         { "HOME missing", dir.path + "/nowhere" },
         { "HOME a plain file", dir.path + "/plainfile" },
-        { "path longer than 255 characters", longhome },
+        { "path longer than PATH_MAX", longhome },
     };
-    write_text(longhome + "/.tarvo", settings_text("2", "Long", "1 3 1 1 1 0 0", "10.0"));
     for (const HomeCase& hc : cases)
     {
         SCOPED_TRACE(hc.what);
