@@ -57,19 +57,30 @@ signal_reach() {
     e2e_running || e2e_fail "the game ended before the signal ($1)"
 }
 
+# Sends the signal; false when the game had already ended.
+signal_send() {
+    local name="$1"
+    if [ -n "${SIGNAL_GROUP:-}" ]; then
+        kill -s "$name" -- "-$E2E_PID" 2>/dev/null
+    else
+        kill -s "$name" "$E2E_PID" 2>/dev/null
+    fi
+}
+
+# Waits for the end of a game that has been sent the signal.
+signal_wait() {
+    local name="$1" limit="${2:-$SIGNAL_LIMIT_TENTHS}"
+    e2e_wait_gone "$limit" || e2e_fail "still running $limit/10 s after SIG$name"
+    SIGNAL_TENTHS=$E2E_GONE_TENTHS
+    SIGNAL_STATUS=$E2E_GONE_STATUS
+}
+
 # signal_send_and_wait NAME [LIMIT_TENTHS]: sends the signal to the game (to
 # its whole process group with SIGNAL_GROUP set) and waits for the end; sets
 # SIGNAL_STATUS and SIGNAL_TENTHS.
 signal_send_and_wait() {
-    local name="$1" limit="${2:-$SIGNAL_LIMIT_TENTHS}"
-    if [ -n "${SIGNAL_GROUP:-}" ]; then
-        kill -s "$name" -- "-$E2E_PID"
-    else
-        kill -s "$name" "$E2E_PID"
-    fi
-    e2e_wait_gone "$limit" || e2e_fail "still running $limit/10 s after SIG$name"
-    SIGNAL_TENTHS=$E2E_GONE_TENTHS
-    SIGNAL_STATUS=$E2E_GONE_STATUS
+    signal_send "$1" || e2e_fail "the game had ended before SIG$1"
+    signal_wait "$@"
 }
 
 # The harness and the data, for the scripts that run signal_cases.

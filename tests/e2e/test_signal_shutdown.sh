@@ -28,7 +28,9 @@ for run in $(seq "${SIGNAL_RUNS:-8}"); do
     sleep "$(printf '0.%03d' "$delay")"
     what="$delay ms after the credits' last key (run $run)"
     state="$(awk '{ print $3 }' "/proc/$E2E_PID/stat" 2>/dev/null || true)"
-    if [ -z "$state" ] || [ "$state" = Z ]; then
+    # The game may end between the look and the signal, on a loaded machine
+    # more often.
+    if [ -z "$state" ] || [ "$state" = Z ] || ! signal_send "$name"; then
         e2e_wait_exit 5
         e2e_expect_status 0
         cmp -s "$E2E_SETTINGS" "$E2E_DIR/settings.written" || e2e_fail "EXIT did not write the settings"
@@ -36,7 +38,7 @@ for run in $(seq "${SIGNAL_RUNS:-8}"); do
         e2e_log "SIG$name $what: the game had ended already"
         continue
     fi
-    signal_send_and_wait "$name"
+    signal_wait "$name"
     expected=$((128 + $(kill -l "$name")))
     [ "$SIGNAL_STATUS" = "$expected" ] ||
         e2e_fail "SIG$name $what: status $SIGNAL_STATUS, expected $expected"
