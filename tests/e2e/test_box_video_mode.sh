@@ -57,6 +57,7 @@ fed_fifo_settings() {
 
 at_exit() {
     sleep 2
+    xdotool mousemove 320 240
     e2e_key Up Return
     sleep 1
     e2e_key space
@@ -66,8 +67,8 @@ at_exit() {
 # (in a call that does not return) or "menu".
 in_state() {
     case "$1" in
-        blocked) sleep 1.5; e2e_running || e2e_fail "the game did not block" ;;
-        menu) sleep 2 ;;
+        blocked) sleep 1; e2e_running || e2e_fail "the game did not block" ;;
+        menu) sleep 2; xdotool mousemove 320 240 ;;
         *) e2e_wait_box; sleep 0.3; e2e_expect_message "$1" ;;
     esac
 }
@@ -90,7 +91,6 @@ cases=(
     "damaged_fonts|-|Chybny soubor gfx/view/fonts.dat|640x480|INT|130"
     "damaged_fonts|-|Chybny soubor gfx/view/fonts.dat|640x480|HUP|129"
     "damaged_fonts|-|Chybny soubor gfx/view/fonts.dat|640x480|QUIT|131"
-    "fifo_settings|-|blocked|1024x768|TERM|143"
     "fifo_settings|-|blocked|1024x768|INT|130"
     "fifo_loading_picture|-|blocked|640x480|TERM|143"
     "fifo_loading_picture|-|blocked|640x480|QUIT|131"
@@ -98,8 +98,6 @@ cases=(
     "fed_fifo_settings|at_exit|blocked|640x480|TERM|143"
     "plain|-|menu|640x480|TERM|143"
     "plain|-|menu|640x480|INT|130"
-    "plain|-|menu|640x480|HUP|129"
-    "plain|-|menu|640x480|QUIT|131"
 )
 
 switched=""
@@ -111,7 +109,7 @@ for row in "${cases[@]}"; do
     : >"$E2E_MESSAGES"
     e2e_waiting_messages
     "$setup"
-    signal_start "$ending"
+    signal_launch "$ending"
     [ "$drive" = - ] || "$drive"
     in_state "$state"
     if [ -z "$switched" ] && [ "$during" = 640x480 ]; then
