@@ -217,5 +217,6 @@ box_start_xorg() {
     fi
     export DISPLAY=":$n"
     xset r off
+    e2e_expect_no_autorepeat
     e2e_log "Xorg (pid $BOX_XORG_PID) on $DISPLAY, mode $(box_mode)"
 }
