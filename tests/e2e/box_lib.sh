@@ -1,0 +1,222 @@
+# Message boxes answered as a player answers them, and a real X server whose
+# video mode the game switches. Sourced after lib.sh (or signal_lib.sh).
+#
+# box_real_messages    the real xmessage shows every box; its text and pid are
+#                      recorded as the stand-in's are ($E2E_MESSAGES, box.pid)
+# box_watch_grab       watches, from now on, for the game taking the keyboard
+#                      and the pointer; box_expect_grabbed_before judges it
+# box_first            BOX_WID: the window of the first box, once it shows
+# box_answer_each HOW  answers it, with a click on OK (click) or Return over
+#                      it (return), and each box after it
+# box_start_xorg       an Xorg of the test's own, headless (dummy driver), as
+#                      DISPLAY; box_mode prints the mode in use (e.g. 640x480)
+
+BOX_PROBE="$TARVO_TESTBIN/grab_probe"
+BOX_PROBE_PID=""
+BOX_XORG_PID=""
+
+# Boxes close with the game when they can; these outlive a game that hung.
+box_close_all() {
+    local pid
+    [ -f "$E2E_DIR/box.pid" ] || return 0
+    while read -r pid; do
+        kill -9 "$pid" 2>/dev/null || true
+    done <"$E2E_DIR/box.pid"
+}
+
+# A game that hung at a box may not end by SIGTERM: after 3 s it and its
+# children (E2E_PID may be the harness's timeout) get SIGKILL, then the boxes.
+box_end_game() {
+    local tenths=0 pid
+    [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null || return 0
+    kill "$E2E_PID" 2>/dev/null || true
+    while kill -0 "$E2E_PID" 2>/dev/null && [ "$tenths" -lt 30 ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    kill -0 "$E2E_PID" 2>/dev/null || return 0
+    for pid in $(ps -o pid= --ppid "$E2E_PID"); do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    kill -9 "$E2E_PID" 2>/dev/null || true
+}
+
+box_cleanup() {
+    local status=$?
+    box_end_game
+    [ -z "${E2E_DIR:-}" ] || box_close_all
+    [ -z "$BOX_PROBE_PID" ] || kill "$BOX_PROBE_PID" 2>/dev/null || true
+    if [ -n "$BOX_XORG_PID" ]; then
+        kill "$BOX_XORG_PID" 2>/dev/null || true
+        wait "$BOX_XORG_PID" 2>/dev/null || true
+    fi
+    # e2e_cleanup ends the script with the status it finds.
+    (exit "$status")
+    e2e_cleanup
+}
+
+box_setup() {
+    e2e_setup
+    trap box_cleanup EXIT
+    [ -x "$BOX_PROBE" ] || e2e_fail "no $BOX_PROBE"
+}
+
+box_real_messages() {
+    local real
+    real="$(PATH="${PATH#"$E2E_DIR/bin:"}" command -v xmessage)" ||
+        e2e_skip "no xmessage (package x11-utils)"
+    cat >"$E2E_DIR/bin/xmessage" <<EOF
+#!/bin/sh
+for last; do :; done
+printf '%s\n' "\$last" >>"$E2E_MESSAGES"
+echo \$\$ >>"$E2E_DIR/box.pid"
+exec "$real" "\$@"
+EOF
+}
+
+# For at most a minute, or until both are seen held.
+box_watch_grab() {
+    "$BOX_PROBE" 600 &
+    BOX_PROBE_PID=$!
+}
+
+# The watch started before the box must have seen the game hold the keyboard
+# and the pointer by the time the box shows.
+box_expect_grabbed_before() {
+    local tenths=0 status=0
+    while kill -0 "$BOX_PROBE_PID" 2>/dev/null && [ "$tenths" -lt 10 ]; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    kill "$BOX_PROBE_PID" 2>/dev/null || true
+    wait "$BOX_PROBE_PID" || status=$?
+    BOX_PROBE_PID=""
+    [ "$status" = 0 ] || e2e_fail "the game did not hold the keyboard and pointer before the box ($1)"
+}
+
+box_expect_grabbed() {
+    "$BOX_PROBE" >/dev/null ||
+        e2e_fail "the game does not hold the keyboard and pointer $1: $("$BOX_PROBE")"
+}
+
+# True while the xmessage of that pid runs.
+box_running() {
+    local state
+    state="$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# box_window [LIMIT]: waits at most LIMIT seconds (default 20) for the box
+# after the BOX_COUNT answered ones to show; sets BOX_PID and BOX_WID. A
+# window id may come back with the next box: a box is told by its pid.
+box_window() {
+    local limit="${1:-20}" tenths=0
+    BOX_PID=""
+    BOX_WID=""
+    while :; do
+        BOX_PID="$(sed -n "$((BOX_COUNT + 1))p" "$E2E_DIR/box.pid" 2>/dev/null)" || true
+        if [ -n "$BOX_PID" ] && box_running "$BOX_PID"; then
+            BOX_WID="$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n 1)" || true
+            [ -z "$BOX_WID" ] || return 0
+        fi
+        [ "$tenths" -lt $((limit * 10)) ] || return 1
+        e2e_running || return 1
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}
+
+# OK sits at the box's lower left, under the text.
+box_answer() {
+    # shellcheck disable=SC2034
+    local wid="$1" how="$2" WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    case "$how" in
+        click) xdotool mousemove $((X + 16)) $((Y + HEIGHT - 14)) click 1 ;;
+        return) xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return ;;
+        *) e2e_fail "no way $how to answer a box" ;;
+    esac
+}
+
+# box_expect_gone WHAT [LIMIT]: the box answered goes within LIMIT seconds
+# (default 15).
+box_expect_gone() {
+    local what="$1" limit="${2:-15}" tenths=0
+    while box_running "$BOX_PID"; do
+        [ "$tenths" -lt $((limit * 10)) ] ||
+            e2e_fail "the box was still on screen $limit s after $what: it got no input"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}
+
+# box_first [LIMIT]: the first box shows within LIMIT seconds (default 20).
+box_first() {
+    BOX_COUNT=0
+    box_window "${1:-20}" || e2e_fail "no box on screen within ${1:-20} s"
+}
+
+# box_answer_each HOW [QUIET]: answers the box on screen and each one after
+# it, until none has shown for QUIET seconds (default 3) or the game ended;
+# BOX_COUNT counts them.
+box_answer_each() {
+    local how="$1" quiet="${2:-3}"
+    while [ -n "$BOX_WID" ]; do
+        sleep 0.3
+        box_answer "$BOX_WID" "$how"
+        box_expect_gone "the $how on box $((BOX_COUNT + 1))"
+        BOX_COUNT=$((BOX_COUNT + 1))
+        box_window "$quiet" || BOX_WID=""
+    done
+}
+
+# The mode in use, as WIDTHxHEIGHT.
+box_mode() {
+    xvidtune -show 2>/dev/null | awk '{ print $3 "x" $7; exit }'
+}
+
+# box_expect_mode MODE WHAT: MODE in use within a second.
+box_expect_mode() {
+    local tenths=0 mode
+    mode="$(box_mode)"
+    while [ "$mode" != "$1" ]; do
+        [ "$tenths" -lt 10 ] || e2e_fail "$2: the mode is ${mode:-unknown}, expected $1"
+        sleep 0.1
+        tenths=$((tenths + 1))
+        mode="$(box_mode)"
+    done
+}
+
+# The server sees a /dev of its own holding only what it needs: no console,
+# no device of the machine beyond null, zero and urandom. Key autorepeat off.
+box_start_xorg() {
+    local dir="$E2E_DIR/xorg" n="" conf
+    conf="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg-dummy.conf"
+    [ "$(id -u)" = 0 ] || e2e_skip "Xorg needs root here"
+    command -v Xorg >/dev/null || e2e_skip "no Xorg (package xserver-xorg-core)"
+    [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+        e2e_skip "no dummy video driver (package xserver-xorg-video-dummy)"
+    if ! command -v xvidtune >/dev/null || ! command -v xset >/dev/null; then
+        e2e_skip "no xvidtune or xset (package x11-xserver-utils)"
+    fi
+    unshare -m --propagation private true 2>/dev/null || e2e_skip "no private mount namespace here"
+    mkdir -p "$dir/conf.d"
+    mkfifo "$dir/display"
+    # shellcheck disable=SC2016
+    unshare -m --propagation private sh -c '
+        mount -t tmpfs -o mode=755 none /dev &&
+        mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/zero c 1 5 &&
+        mknod -m 666 /dev/urandom c 1 9 &&
+        exec Xorg -displayfd 3 -config "$0" -configdir "$1" -noreset -nolisten tcp -logfile "$2"' \
+        "$conf" "$dir/conf.d" "$dir/Xorg.log" 3>"$dir/display" >"$dir/out.txt" 2>&1 &
+    BOX_XORG_PID=$!
+    read -r -t 30 n <"$dir/display" || true
+    if [ -z "$n" ]; then
+        grep '(EE)' "$dir/Xorg.log" "$dir/out.txt" 2>/dev/null | sed 's/^/    /' >&2 || true
+        e2e_skip "Xorg did not start here"
+    fi
+    export DISPLAY=":$n"
+    xset r off
+    e2e_expect_no_autorepeat
+    e2e_log "Xorg (pid $BOX_XORG_PID) on $DISPLAY, mode $(box_mode)"
+}
