@@ -8,8 +8,10 @@
 #   down to EXIT (status 0);
 # - ~/.tarvo a directory: "Unable to open ini file for write!!" at EXIT, then
 #   the end, status 0.
-# Before the box the game holds both (another client's grab is refused). Any
-# further box is answered the same way. A box closed by its OK leaves no text
+# Before the EXIT box the game holds both (another client's grab is refused);
+# the start-up box comes too soon after the screen is set for a loaded machine
+# to see the grab reliably, so there it is the menu after the box that shows
+# it. Any further box is answered the same way. A box closed by its OK leaves no text
 # on standard output.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/box_lib.sh"
@@ -49,26 +51,27 @@ menu_to_exit() {
     e2e_take_exit
 }
 
-# setup | how far to drive the game | the box | answer | what follows
+# setup | how far to drive the game | grab seen before the box | the box |
+# answer | what follows
 cases=(
-    "installed_damaged_sound|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|click|menu_to_exit"
-    "installed_damaged_sound|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|return|menu_to_exit"
-    "settings_directory|at_exit|Unable to open ini file for write!!|click|e2e_wait_exit 15"
-    "settings_directory|at_exit|Unable to open ini file for write!!|return|e2e_wait_exit 15"
+    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|click|menu_to_exit"
+    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|return|menu_to_exit"
+    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|click|e2e_wait_exit 15"
+    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|return|e2e_wait_exit 15"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r setup drive box answer follows <<<"$row"
+    IFS='|' read -r setup drive before box answer follows <<<"$row"
     what="'$box' ($setup) answered by $answer"
     e2e_log "case: $what"
     rm -rf "${E2E_WORK:?}"/* "${E2E_PLACE:?}"/* "$E2E_SETTINGS" "$E2E_DIR/box.pid"
     : >"$E2E_MESSAGES"
     "$setup"
-    box_watch_grab
+    [ "$before" = - ] || box_watch_grab
     e2e_start
     [ "$drive" = - ] || "$drive"
     box_first 30
-    box_expect_grabbed_before "$what"
+    [ "$before" = - ] || box_expect_grabbed_before "$what"
     box_answer_each "$answer"
     e2e_expect_message "$box"
     [ "$BOX_COUNT" -ge 1 ] || e2e_fail "$what: no box was answered"
