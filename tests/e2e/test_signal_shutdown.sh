@@ -39,6 +39,12 @@ for run in $(seq "${SIGNAL_RUNS:-8}"); do
         continue
     fi
     signal_wait "$name"
+    # A game that had ended but was not yet reaped takes the signal as well.
+    if [ "$SIGNAL_STATUS" = 0 ] && cmp -s "$E2E_SETTINGS" "$E2E_DIR/settings.written"; then
+        too_late=$((too_late + 1))
+        e2e_log "SIG$name $what: the game ended as the signal came"
+        continue
+    fi
     expected=$((128 + $(kill -l "$name")))
     [ "$SIGNAL_STATUS" = "$expected" ] ||
         e2e_fail "SIG$name $what: status $SIGNAL_STATUS, expected $expected"
