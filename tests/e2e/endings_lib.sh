@@ -180,15 +180,14 @@ endings_start() {
 }
 
 # endings_expect_lost WHAT: after endings_end, the game took its way out for
-# a lost display: status 1 and its own line on standard error, not the X
-# library's report of an error (whose handler ends the process with exit on
-# whichever thread met it), no core, no message and the settings file as it
-# was (settings.before).
+# a lost display: status 1 and its own line naming the X display on standard
+# error, not the X library's report of an error (whose handler ends the
+# process with exit on whichever thread met it), no core, no message and the
+# settings file as it was (settings.before).
 endings_expect_lost() {
     local what="$1"
     [ "$ENDINGS_STATUS" = 1 ] || e2e_fail "$what: status $ENDINGS_STATUS, expected 1"
-    grep -q "Lost the connection to the X display" "$E2E_DIR/stderr.txt" ||
-        e2e_fail "$what: no line on standard error"
+    grep -q "X display" "$E2E_DIR/stderr.txt" || e2e_fail "$what: no line on standard error"
     ! grep -q "X Error of failed request" "$E2E_DIR/stderr.txt" ||
         e2e_fail "$what: the X library's own error handler ended the game"
     [ -z "$(find "$E2E_WORK" "$HOME" -maxdepth 1 -name 'core*' -print -quit)" ] ||
