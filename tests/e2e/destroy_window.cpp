@@ -1,10 +1,12 @@
-// destroy_window WINDOW: another client destroys a window of the game's, as a
-// window manager or a stray tool might; WINDOW is an X window id, decimal or
-// 0x-hexadecimal. Exits 0 once the server has done it.
+// destroy_window WINDOW: another client destroys the game's windows, as a
+// stray tool might: WINDOW (an X window id, decimal or 0x-hexadecimal) and
+// every other top-level window of the client that made it, the fullscreen
+// one the game draws in among them. Exits 0 once the server has done it.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 static bool failed = false;
 
@@ -17,18 +19,29 @@ static int on_error(Display* display, XErrorEvent* error)
     return 0;
 }
 
+static Window parse_window(const char* text)
+{
+    char* end = NULL;
+    Window window = strtoul(text, &end, 0);
+    return end != text && *end == '\0' ? window : 0;
+}
+
+// Every client's ids share the mask the server gives each connection; the
+// bits outside it tell the clients apart. Xlib keeps the mask to itself.
+static XID client_id_mask()
+{
+    xcb_connection_t* connection = xcb_connect(NULL, NULL);
+    XID mask = xcb_connection_has_error(connection) ? 0 : xcb_get_setup(connection)->resource_id_mask;
+    xcb_disconnect(connection);
+    return mask;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    Window window = argc == 2 ? parse_window(argv[1]) : 0;
+    if (window == 0)
     {
         fprintf(stderr, "usage: destroy_window WINDOW\n");
-        return 2;
-    }
-    char* end = NULL;
-    Window window = strtoul(argv[1], &end, 0);
-    if (end == argv[1] || *end != '\0' || window == 0)
-    {
-        fprintf(stderr, "destroy_window: no window id: %s\n", argv[1]);
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -38,6 +51,16 @@ int main(int argc, char** argv)
         return 1;
     }
     XSetErrorHandler(on_error);
+    XID mask = client_id_mask();
+    Window root, parent, *children = NULL;
+    unsigned int count = 0;
+    if (mask != 0 && XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; i++)
+            if (children[i] != window && (children[i] & ~mask) == (window & ~mask))
+                XDestroyWindow(display, children[i]);
+        XFree(children);
+    }
     XDestroyWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);

@@ -49,6 +49,7 @@ for row in "${cases[@]}"; do
     "$place"
     : >"$E2E_MESSAGES"
     tarvo_start_xvfb || e2e_fail "no X server of the run's own"
+    e2e_expect_no_autorepeat
     endings_launch plain
     sleep 2
     xdotool mousemove 320 240 || true
