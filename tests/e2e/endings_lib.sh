@@ -158,7 +158,8 @@ endings_boxes_left() {
     done
 }
 
-# The game's own window: the game library's window class.
+# A window of the game's: the one of the game library's window class. The
+# fullscreen driver draws in another window of the same client.
 endings_game_window() {
     local tries=0 window=""
     while [ -z "$window" ]; do
