@@ -83,6 +83,39 @@ signal_send_and_wait() {
     signal_wait "$@"
 }
 
+# Settings that bring a box or a call that waits, for the scripts that end
+# the game there.
+no_sound_device() {
+    e2e_no_sound_device
+    e2e_write_settings sound=1 music=0
+}
+
+# The settings file a link into a directory that does not exist: read as
+# missing, and its write fails at EXIT.
+unwritable_settings() {
+    ln -s "$E2E_DIR/nowhere/tarvo" "$E2E_SETTINGS"
+}
+
+fifo_settings() {
+    mkfifo "$E2E_SETTINGS"
+}
+
+# A FIFO that a writer feeds once, so that start-up reads it (as empty) and
+# the write at EXIT then waits for a reader that never comes.
+fed_fifo_settings() {
+    mkfifo "$E2E_SETTINGS"
+    (: >"$E2E_SETTINGS") &
+}
+
+# From the main menu just started: EXIT, the credits cut short.
+at_exit() {
+    sleep 2
+    xdotool mousemove 320 240 || true
+    e2e_key Up Return
+    sleep 1
+    e2e_key space
+}
+
 # The harness and the data, for the scripts that run signal_cases.
 signal_setup() {
     e2e_setup

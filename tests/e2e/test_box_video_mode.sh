@@ -55,14 +55,6 @@ fed_fifo_settings() {
     (: >"$E2E_SETTINGS") &
 }
 
-at_exit() {
-    sleep 2
-    xdotool mousemove 320 240
-    e2e_key Up Return
-    sleep 1
-    e2e_key space
-}
-
 # What the game is in when it is ended: a waiting box (its text), "blocked"
 # (in a call that does not return) or "menu".
 in_state() {

@@ -17,35 +17,6 @@ damaged_fonts() {
     e2e_write_settings sound=0 music=0
 }
 
-no_sound_device() {
-    e2e_no_sound_device
-    e2e_write_settings sound=1 music=0
-}
-
-# The settings file a link into a directory that does not exist: read as
-# missing, and its write fails at EXIT.
-unwritable_settings() {
-    ln -s "$E2E_DIR/nowhere/tarvo" "$E2E_SETTINGS"
-}
-
-fifo_settings() {
-    mkfifo "$E2E_SETTINGS"
-}
-
-# A FIFO that a writer feeds once, so that start-up reads it (as empty) and
-# the write at EXIT then waits for a reader that never comes.
-fed_fifo_settings() {
-    mkfifo "$E2E_SETTINGS"
-    (: >"$E2E_SETTINGS") &
-}
-
-at_exit() {
-    sleep 2
-    e2e_key Up Return
-    sleep 1
-    e2e_key space
-}
-
 # setup | what the game is doing (a box's text, or "fifo") | how far to drive it | signal | to
 cases=(
     "damaged_fonts|Chybny soubor gfx/view/fonts.dat|-|TERM|game"

@@ -9,29 +9,10 @@
 . "$(dirname "$0")/endings_lib.sh"
 endings_setup
 
-sound_box() {
-    e2e_no_sound_device
-    e2e_write_settings sound=1 music=0
-}
-
-# The write at EXIT fails (a link into a directory that does not exist)
-# while the game holds the screen.
-exit_box() {
-    ln -s "$E2E_DIR/nowhere/tarvo" "$E2E_SETTINGS"
-}
-
-to_exit_box() {
-    sleep 2
-    xdotool mousemove 320 240 || true
-    e2e_key Up Return
-    sleep 1
-    e2e_key space
-}
-
 # setup | drive | the box's text
 box_cases=(
-    "sound_box|-|Error initialising sound system"
-    "exit_box|to_exit_box|Unable to open ini file for write!!"
+    "no_sound_device|-|Error initialising sound system"
+    "unwritable_settings|at_exit|Unable to open ini file for write!!"
 )
 
 for row in "${box_cases[@]}"; do

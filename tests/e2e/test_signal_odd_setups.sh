@@ -8,46 +8,16 @@
 . "$(dirname "$0")/endings_lib.sh"
 endings_setup
 
-sound_box() {
-    e2e_no_sound_device
-    e2e_write_settings sound=1 music=0
-}
-
-# The settings file a link into a directory that does not exist: read as
-# missing, and its write fails at EXIT, while the game holds the screen.
-exit_box() {
-    ln -s "$E2E_DIR/nowhere/tarvo" "$E2E_SETTINGS"
-}
-
-fifo_settings() {
-    mkfifo "$E2E_SETTINGS"
-}
-
-# Fed once, so that start-up reads it as empty and the write at EXIT waits
-# for a reader that never comes.
-fed_fifo_settings() {
-    mkfifo "$E2E_SETTINGS"
-    (: >"$E2E_SETTINGS") &
-}
-
-at_exit() {
-    sleep 2
-    xdotool mousemove 320 240 || true
-    e2e_key Up Return
-    sleep 1
-    e2e_key space
-}
-
 # how the game is started | setup | what it waits at: its box's text, or fifo | drive | signal | to
 cases=(
-    "ignore_term|sound_box|Error initialising sound system|-|INT|group"
-    "ignore_term|sound_box|Error initialising sound system|-|INT|game"
-    "ignore_term|exit_box|Unable to open ini file for write!!|at_exit|INT|group"
-    "no_proc|sound_box|Error initialising sound system|-|TERM|game"
-    "no_proc|sound_box|Error initialising sound system|-|INT|group"
-    "pidns|sound_box|Error initialising sound system|-|TERM|game"
-    "pidns|exit_box|Unable to open ini file for write!!|at_exit|HUP|game"
-    "pid1|sound_box|Error initialising sound system|-|TERM|game"
+    "ignore_term|no_sound_device|Error initialising sound system|-|INT|group"
+    "ignore_term|no_sound_device|Error initialising sound system|-|INT|game"
+    "ignore_term|unwritable_settings|Unable to open ini file for write!!|at_exit|INT|group"
+    "no_proc|no_sound_device|Error initialising sound system|-|TERM|game"
+    "no_proc|no_sound_device|Error initialising sound system|-|INT|group"
+    "pidns|no_sound_device|Error initialising sound system|-|TERM|game"
+    "pidns|unwritable_settings|Unable to open ini file for write!!|at_exit|HUP|game"
+    "pid1|no_sound_device|Error initialising sound system|-|TERM|game"
     "pid1|fifo_settings|fifo|-|TERM|game"
     "pid1|fed_fifo_settings|fifo|at_exit|TERM|game"
 )
