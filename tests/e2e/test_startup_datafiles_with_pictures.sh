@@ -101,7 +101,9 @@ for depths in "16 15 24 32" "24 32 16 15"; do
         e2e_fail "fonts.dat's ranges are of $(font_grid depths "$fonts" | tr '\n' ' '), expected $depths"
     for bpp in 8 16 32; do
         e2e_log "fonts of $depths bits in $bpp bits"
-        e2e_write_settings bpp="$bpp"
+        # The aiming line takes a random colour each frame, now and then one
+        # near the mask colour: without it only the fonts can show that.
+        e2e_write_settings bpp="$bpp" director=0
         e2e_start
         e2e_watch_demo_and_exit "demo_${bpp}_fonts_${hud}_${names}"
         e2e_wait_exit 30
