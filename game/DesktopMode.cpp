@@ -52,6 +52,11 @@ void give_desktop_mode_back()
     XSync(connection, False);
 }
 
+bool desktop_mode_noted()
+{
+    return mode_noted != 0;
+}
+
 bool is_desktop_mode_connection(Display* display)
 {
     return display != NULL && display == connection;

@@ -13,6 +13,9 @@ void note_desktop_mode();
 // Once only; safe in a signal handler as long as nothing else uses the
 // connection, which nothing does.
 void give_desktop_mode_back();
+// True once the desktop's mode is noted: the server can switch modes, and
+// the fullscreen driver shows the game in a mode of its own.
+bool desktop_mode_noted();
 // True for the game's own connection: errors on it never end the game.
 bool is_desktop_mode_connection(Display* display);
 
