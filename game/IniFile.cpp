@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "GRUN.h"
@@ -236,8 +238,45 @@ static bool follow_links(const char* path, char* out, size_t size)
     return false;
 }
 
+// Names that by themselves tell nothing of the file. Security labels belong
+// to the system, which labels a new file itself. The NFSv4 client lists
+// system.nfs4_acl on every file of a server with ACLs, whether anyone gave the
+// file one or not, and the server gives a new file the directory's inherited
+// entries; its _dacl and _sacl forms are the same list. Every other name counts
+// (an access or default POSIX ACL, user. and trusted. attributes, names not
+// known here), so that nothing the player set up is lost.
+static const char* const IGNORED_ATTRIBUTE_PREFIXES[] = { "security." };
+static const char* const IGNORED_ATTRIBUTE_NAMES[] = {
+    "system.nfs4_acl",
+    "system.nfs4_dacl",
+    "system.nfs4_sacl",
+};
+
+static bool ignored_attribute(const char* name, size_t length)
+{
+    for (const char* prefix : IGNORED_ATTRIBUTE_PREFIXES)
+        if (length >= strlen(prefix) && strncmp(name, prefix, strlen(prefix)) == 0)
+            return true;
+    for (const char* ignored : IGNORED_ATTRIBUTE_NAMES)
+        if (length == strlen(ignored) && strncmp(name, ignored, length) == 0)
+            return true;
+    return false;
+}
+
+bool attributes_of_its_own(const char* names, size_t size)
+{
+    for (size_t at = 0; at < size;)
+    {
+        size_t length = strnlen(names + at, size - at);
+        if (length > 0 && !ignored_attribute(names + at, length))
+            return true;
+        at += length + 1;
+    }
+    return false;
+}
+
 // An access ACL or an attribute of the player's would not come along to a new
-// file. Security labels belong to the system, which labels a new file itself.
+// file.
 static bool carries_attributes(const char* target)
 {
     ssize_t size = listxattr(target, NULL, 0);
@@ -247,10 +286,7 @@ static bool carries_attributes(const char* target)
     size = listxattr(target, names.data(), names.size());
     if (size < 0)
         return true;
-    for (ssize_t at = 0; at < size; at += strlen(&names[at]) + 1)
-        if (strncmp(&names[at], "security.", 9) != 0)
-            return true;
-    return false;
+    return attributes_of_its_own(names.data(), (size_t)size);
 }
 
 // A file may be swapped for a new one only when nothing the player set up
@@ -299,18 +335,89 @@ static bool write_blocks(FILE* f)
     return written;
 }
 
+// The whole file as text, made in memory before any file is touched; false
+// (errno set) when there is no memory for it.
+static bool settings_text(std::string* text)
+{
+    char* bytes = NULL;
+    size_t size = 0;
+    FILE* f = open_memstream(&bytes, &size);
+    if (f == NULL)
+        return false;
+    bool made = write_blocks(f);
+    int cause = errno;
+    made = fclose(f) == 0 && made;
+    if (made)
+        text->assign(bytes, size);
+    else if (cause != 0)
+        errno = cause;
+    free(bytes);
+    return made;
+}
+
 // Some file systems, and every device and FIFO, have nothing to sync and say so.
 static bool synced(int fd)
 {
     return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
-// Writes the blocks and closes f; on failure errno holds the first cause.
-static bool write_and_close(FILE* f)
+// Writes the bytes at offset at; on failure errno holds the cause.
+static bool write_at(int fd, const char* bytes, size_t size, off_t at)
 {
-    bool done = write_blocks(f) && fflush(f) == 0 && synced(fileno(f));
+    while (size > 0)
+    {
+        ssize_t n = pwrite(fd, bytes, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= (size_t)n;
+        at += n;
+    }
+    return true;
+}
+
+// The file's bytes from its start to its end.
+static bool read_whole(int fd, std::string* bytes)
+{
+    char block[4096];
+    for (off_t at = 0;;)
+    {
+        ssize_t n = pread(fd, block, sizeof(block), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(block, (size_t)n);
+        at += n;
+    }
+}
+
+// Writes the text to a stream and closes it; on failure errno holds the
+// first cause.
+static bool write_and_close(FILE* f, const std::string& text)
+{
+    bool done = fwrite(text.data(), 1, text.size(), f) == text.size() && fflush(f) == 0
+                && synced(fileno(f));
     int cause = errno;
     if (fclose(f) != 0 && done)
+        return false;
+    errno = cause;
+    return done;
+}
+
+// Closes fd; on failure errno holds the first cause.
+static bool close_after(int fd, bool done)
+{
+    int cause = errno;
+    if (close(fd) != 0 && done)
         return false;
     errno = cause;
     return done;
@@ -350,7 +457,7 @@ static Replaced drop_temp(const char* temp, int fd, Replaced outcome)
 // The new contents go to a file beside the old one and replace it only once
 // they are all on disk: a full disk or a quota leaves the old file as it was.
 // old is the file being replaced, or NULL when there is none yet.
-static Replaced replace_settings(const char* target, const struct stat* old)
+static Replaced replace_settings(const char* target, const struct stat* old, const std::string& text)
 {
     char temp[PATH_MAX];
     if (snprintf(temp, sizeof(temp), "%s.XXXXXX", target) >= (int)sizeof(temp))
@@ -362,14 +469,35 @@ static Replaced replace_settings(const char* target, const struct stat* old)
     // is not in; such a file is written in place, which keeps both.
     if (old != NULL && fchown(fd, old->st_uid, old->st_gid) != 0)
         return drop_temp(temp, fd, WRITE_IN_PLACE);
-    FILE* f = fchmod(fd, settings_mode(old)) == 0 ? fdopen(fd, "w") : NULL;
-    if (f == NULL)
+    if (fchmod(fd, settings_mode(old)) != 0 || !write_at(fd, text.data(), text.size(), 0) || !synced(fd))
         return drop_temp(temp, fd, NOT_WRITTEN);
-    if (!write_and_close(f))
+    if (!close_after(fd, true))
         return drop_temp(temp, -1, NOT_WRITTEN);
     if (rename(temp, target) != 0)
         return drop_temp(temp, -1, place_refuses(errno) ? WRITE_IN_PLACE : NOT_WRITTEN);
     return REPLACED;
+}
+
+// A regular file is never emptied first: the text goes over the old bytes
+// from the start, then the file is cut to the text's length and synced. When
+// a step fails (a full disk, a spent quota, a network server refusing at the
+// sync) the old bytes go back over it and the old length with them, which
+// needs no new room while the file has not been cut; so a shorter text is
+// synced before the cut as well. errno keeps the first cause.
+static bool write_over(int fd, const std::string& text)
+{
+    std::string old;
+    if (!read_whole(fd, &old))
+        return false;
+    bool shorter = text.size() < old.size();
+    if (write_at(fd, text.data(), text.size(), 0) && (!shorter || synced(fd))
+        && ftruncate(fd, (off_t)text.size()) == 0 && synced(fd))
+        return true;
+    int cause = errno;
+    if (write_at(fd, old.data(), old.size(), 0) && ftruncate(fd, (off_t)old.size()) == 0)
+        synced(fd);
+    errno = cause;
+    return false;
 }
 
 // Opens the path itself, as the kernel resolves it, and truncates it. A FIFO
@@ -377,7 +505,7 @@ static Replaced replace_settings(const char* target, const struct stat* old)
 // since no file of the player's can be left half written. A FIFO whose reader
 // has gone fails the write with EPIPE rather than ending the game by SIGPIPE;
 // the signal is ignored only meanwhile, so that no child inherits that.
-static bool write_in_place(const char* path)
+static bool write_stream(const char* path, const std::string& text)
 {
     struct stat st;
     bool fifo = stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
@@ -388,25 +516,50 @@ static bool write_in_place(const char* path)
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &pipe_action);
     FILE* f = fopen(path, "w");
-    bool written = f != NULL && write_and_close(f);
+    bool written = f != NULL && write_and_close(f, text);
     sigaction(SIGPIPE, &pipe_action, NULL);
     if (fifo)
         leave_at_once(was);
     return written;
 }
 
+// The path itself, as the kernel resolves it: a regular file is written over
+// (write_over); a device, a FIFO, a file not there yet, and a file the player
+// may write but not read (whose old bytes could not be put back, and which the
+// game cannot read either) are opened as a stream that truncates them.
+static bool write_in_place(const char* path, const std::string& text)
+{
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISREG(st.st_mode))
+    {
+        int fd = open(path, O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno != EACCES)
+            return false;
+        if (fd >= 0)
+        {
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                return close_after(fd, write_over(fd, text));
+            close(fd);
+        }
+    }
+    return write_stream(path, text);
+}
+
 static bool write_settings(const char* path)
 {
+    std::string text;
+    if (!settings_text(&text))
+        return false;
     char target[PATH_MAX];
     struct stat old;
     bool exists;
     if (follow_links(path, target, sizeof(target)) && may_replace(target, &old, &exists))
     {
-        Replaced outcome = replace_settings(target, exists ? &old : NULL);
+        Replaced outcome = replace_settings(target, exists ? &old : NULL, text);
         if (outcome != WRITE_IN_PLACE)
             return outcome == REPLACED;
     }
-    return write_in_place(path);
+    return write_in_place(path, text);
 }
 
 void save_inifile(GRun* run)

@@ -1,6 +1,8 @@
 #ifndef INIFILE_H
 #define INIFILE_H
 
+#include <stddef.h>
+
 class GRun;
 
 // The settings record, in the order of its fields. Written only by
@@ -45,9 +47,15 @@ extern double turnsensitive;
 int load_inifile(GRun* run);
 // Takes the player's choices back from run and writes ~/.tarvo; a failure
 // is shown in a message box. An ordinary file of the player's is replaced
-// whole, so a failure leaves it as it was; anything else (a device, a second
-// hard link, an ACL or attributes other than security labels, a file in a
-// closed or mounted-over place) is written in place.
+// whole; anything else (a device, a second hard link, an ACL or attributes
+// of its own, a file in a closed or mounted-over place) is written in place.
+// Either way a failure leaves a regular file the game may read as it was.
 void save_inifile(GRun* run);
+
+// Whether extended attributes with these names (each ending in '\0', as
+// listxattr gives them, size bytes in all) are the file's own, which a new
+// file would not get: security labels and the NFSv4 client's ACL name alone
+// are not.
+bool attributes_of_its_own(const char* names, size_t size);
 
 #endif

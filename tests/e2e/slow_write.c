@@ -1,6 +1,7 @@
 /* A slow disk for the program it is preloaded into: each fsync, and each
- * fflush of a stream on a regular file other than standard input, output and
- * error, first sleeps SLOW_WRITE_SECONDS (a decimal number) and then does the
+ * pwrite to a regular file other than standard input, output and error (the
+ * game writes its settings so; the sound output's plain writes are left
+ * alone), first sleeps SLOW_WRITE_SECONDS (a decimal number) and then does the
  * real call. When SLOW_WRITE_MARK names a file, the call's name is added to
  * it as a line as the sleep begins, so that a test knows a write is under
  * way. */
@@ -53,19 +54,28 @@ int fsync(int fd)
     return real_fsync(fd);
 }
 
-static int on_regular_file(FILE* stream)
+static int on_regular_file(int fd)
 {
     struct stat st;
-    int fd = stream != NULL ? fileno(stream) : -1;
     return fd > STDERR_FILENO && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int fflush(FILE* stream)
+ssize_t pwrite(int fd, const void* bytes, size_t size, off_t at)
 {
-    static int (*real_fflush)(FILE*);
-    if (real_fflush == NULL)
-        real_fflush = (int (*)(FILE*))dlsym(RTLD_NEXT, "fflush");
-    if (on_regular_file(stream))
-        slow_down("fflush");
-    return real_fflush(stream);
+    static ssize_t (*real_pwrite)(int, const void*, size_t, off_t);
+    if (real_pwrite == NULL)
+        real_pwrite = (ssize_t (*)(int, const void*, size_t, off_t))dlsym(RTLD_NEXT, "pwrite");
+    if (on_regular_file(fd))
+        slow_down("pwrite");
+    return real_pwrite(fd, bytes, size, at);
+}
+
+ssize_t pwrite64(int fd, const void* bytes, size_t size, off64_t at)
+{
+    static ssize_t (*real_pwrite64)(int, const void*, size_t, off64_t);
+    if (real_pwrite64 == NULL)
+        real_pwrite64 = (ssize_t (*)(int, const void*, size_t, off64_t))dlsym(RTLD_NEXT, "pwrite64");
+    if (on_regular_file(fd))
+        slow_down("pwrite");
+    return real_pwrite64(fd, bytes, size, at);
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The X server ending while EXIT writes the settings to a slow disk (each
-# flush and each fsync of the file takes 2 s): the game finishes the write
+# write and each fsync of the file takes 2 s): the game finishes the write
 # before it ends with status 1. The settings file is then the old one or the
 # whole new one, byte for byte, and no temporary file is left beside it;
 # whether the file is replaced (its only link) or written in place (a second
-# hard link to it) and whether the server ends during the flush or the fsync.
+# hard link to it) and whether the server ends during the write or the fsync.
 . "$(dirname "$0")/endings_lib.sh"
 endings_setup
 [ -f "$TARVO_TESTBIN/slow_write.so" ] || e2e_fail "no $TARVO_TESTBIN/slow_write.so"
@@ -35,9 +35,10 @@ wait_for_call() {
 
 # how the file is written | the call the X server ends in
 cases=(
-    "replaced|fflush"
+    "replaced|pwrite"
     "replaced|fsync"
-    "in_place|fflush"
+    "in_place|pwrite"
+    "in_place|fsync"
 )
 
 for row in "${cases[@]}"; do

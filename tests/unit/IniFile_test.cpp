@@ -1,6 +1,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits.h>
@@ -31,15 +32,18 @@
 
 #include "Entry.h"
 #include "GRUN.h"
+#include "IniFile.h"
 #include "HScreen.h"
 
 // This program's own fsync stands in for the C library's, so that a test can
-// make it fail as some file systems do; 0 lets the real one run.
+// make it fail as some file systems do, after the first fsync_successes
+// calls; 0 lets the real one run.
 static int fsync_failure = 0;
+static int fsync_successes = 0;
 
 extern "C" int fsync(int fd)
 {
-    if (fsync_failure != 0)
+    if (fsync_failure != 0 && fsync_successes-- <= 0)
     {
         errno = fsync_failure;
         return -1;
@@ -48,8 +52,10 @@ extern "C" int fsync(int fd)
 }
 
 // Likewise for listing a file's extended attributes, as on a file system
-// without them.
+// without them; or with one more name after the file's own, as the NFSv4
+// client lists system.nfs4_acl on every file of a server with ACLs.
 static int listxattr_failure = 0;
+static const char* listxattr_extra = NULL;
 
 extern "C" ssize_t listxattr(const char* path, char* list, size_t size)
 {
@@ -58,7 +64,21 @@ extern "C" ssize_t listxattr(const char* path, char* list, size_t size)
         errno = listxattr_failure;
         return -1;
     }
-    return (ssize_t)syscall(SYS_listxattr, path, list, size);
+    size_t extra = listxattr_extra != NULL ? strlen(listxattr_extra) + 1 : 0;
+    ssize_t own = (ssize_t)syscall(SYS_listxattr, path, list, size == 0 ? 0 : size - std::min(size, extra));
+    if (own < 0 && errno == ENOTSUP && extra > 0)
+        own = 0;
+    if (own < 0 || extra == 0)
+        return own;
+    if (size == 0)
+        return own + (ssize_t)extra;
+    if ((size_t)own + extra > size)
+    {
+        errno = ERANGE;
+        return -1;
+    }
+    memcpy(list + own, listxattr_extra, extra);
+    return own + (ssize_t)extra;
 }
 
 namespace {
@@ -822,17 +842,18 @@ std::vector<std::string> DirectoryNames(const std::string& dir)
     return names;
 }
 
-// Every write to a regular file fails while it is in force, as on a full
-// disk or a spent quota (the signal a write past the limit sends is ignored).
+// Every write to a regular file past the first room bytes fails while it is
+// in force, as on a full disk or a spent quota (the signal a write past the
+// limit sends is ignored).
 class FullDisk
 {
 public:
-    FullDisk()
+    explicit FullDisk(rlim_t room = 0)
     {
         getrlimit(RLIMIT_FSIZE, &saved);
         old_handler = signal(SIGXFSZ, SIG_IGN);
         struct rlimit none = saved;
-        none.rlim_cur = 0;
+        none.rlim_cur = room;
         setrlimit(RLIMIT_FSIZE, &none);
     }
     ~FullDisk()
@@ -968,6 +989,111 @@ TEST_F(SettingsTest, FailedWriteOfANewFileLeavesNothing)
         save_inifile(run.get());
     });
     EXPECT_EQ(std::vector<std::string>{}, DirectoryNames(dir));
+}
+
+struct InPlaceFailureCase
+{
+    const char* what;
+    std::string old_text;  // the file before; the defaults are written
+    rlim_t room;           // bytes a file may grow to, or RLIM_INFINITY
+    int fsync_cause;       // what fsync says, or 0 for the real one
+    int fsync_successes;   // calls before it says so
+    const char* cause;     // the end of the message
+};
+
+// A file written in place (here: one with a second hard link) is written over,
+// not emptied first: when a write, the cut or the sync fails, the old bytes
+// and the old length go back, under both names, and the message says why.
+TEST_F(SettingsTest, FailedWriteInPlaceLeavesTheFileByteForByte)
+{
+    FileValues shorter;
+    shorter.mousesen = "10";  // written back as 10.000000
+    const std::string short_text = FileText(shorter);
+    const std::string long_text = std::string(DEFAULT_FILE) + " a note kept after the values\n";
+    const InPlaceFailureCase cases[] = {
+        { "the longer text meets a full disk", short_text, short_text.size() + 3, 0, 0,
+          ": File too large\n" },
+        { "the longer text meets a full disk at its first byte past the old", short_text,
+          short_text.size(), 0, 0, ": File too large\n" },
+        { "a full disk, and the sync of the old bytes put back fails too", short_text,
+          short_text.size() + 3, EIO, 0, ": File too large\n" },
+        { "the sync fails after the longer text", short_text, RLIM_INFINITY, EIO, 0,
+          ": Input/output error\n" },
+        { "the sync of the shorter text before the cut fails", long_text, RLIM_INFINITY, EIO, 0,
+          ": Input/output error\n" },
+        { "the sync after the cut fails", long_text, RLIM_INFINITY, EIO, 1,
+          ": Input/output error\n" },
+    };
+    const std::string other = dir + "/other";
+    for (const InPlaceFailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        unlink(other.c_str());
+        WriteFile(c.old_text);
+        ASSERT_EQ(0, link(path.c_str(), other.c_str()));
+        struct stat before;
+        ASSERT_EQ(0, stat(path.c_str(), &before));
+        memset(&ini, 0, sizeof(ini));
+        Load();
+        std::string shown = PipedStdout([this, &c] {
+            FullDisk full(c.room);
+            fsync_failure = c.fsync_cause;
+            fsync_successes = c.fsync_successes;
+            save_inifile(run.get());
+            fsync_failure = 0;
+        });
+        EXPECT_EQ("Unable to open ini file for write!!\n" + path + c.cause, shown);
+        EXPECT_EQ(c.old_text, ReadFile());
+        EXPECT_EQ(c.old_text, ReadFile(other));
+        struct stat after;
+        ASSERT_EQ(0, stat(path.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(2u, (unsigned)after.st_nlink);
+        EXPECT_EQ((std::vector<std::string>{ ".tarvo", "other" }), [&] {
+            std::vector<std::string> names = DirectoryNames(dir);
+            std::sort(names.begin(), names.end());
+            return names;
+        }()) << "a temporary file was left";
+
+        // With room again the same save goes through, in place.
+        EXPECT_EQ("", PipedStdout([this] { save_inifile(run.get()); }));
+        EXPECT_EQ(DEFAULT_FILE, ReadFile(other));
+    }
+}
+
+struct AttributeCase
+{
+    const char* what;
+    std::string names;  // as listxattr gives them, each ending in '\0'
+    bool own;
+};
+
+// Only names that say something of the file itself keep it in place.
+TEST(SettingsAttributesTest, NamesThatKeepTheFileInPlace)
+{
+    using namespace std::string_literals;
+    const AttributeCase cases[] = {
+        { "none", ""s, false },
+        { "a user attribute", "user.note\0"s, true },
+        { "a trusted attribute", "trusted.note\0"s, true },
+        { "an access ACL", "system.posix_acl_access\0"s, true },
+        { "a default ACL", "system.posix_acl_default\0"s, true },
+        { "the NFSv4 client's ACL alone", "system.nfs4_acl\0"s, false },
+        { "its DACL form", "system.nfs4_dacl\0"s, false },
+        { "its SACL form", "system.nfs4_sacl\0"s, false },
+        { "a security label alone", "security.selinux\0"s, false },
+        { "a label and the NFSv4 ACL", "security.selinux\0system.nfs4_acl\0"s, false },
+        { "the NFSv4 ACL and a user attribute", "system.nfs4_acl\0user.note\0"s, true },
+        { "a user attribute and the NFSv4 ACL", "user.note\0system.nfs4_acl\0"s, true },
+        { "the NFSv4 ACL and an access ACL", "system.nfs4_acl\0system.posix_acl_access\0"s, true },
+        { "a name that only begins like the NFSv4 ACL", "system.nfs4_acl_x\0"s, true },
+        { "a shorter one", "system.nfs4\0"s, true },
+        { "another system name", "system.sockprotoname\0"s, true },
+        { "the NFSv4 ACL without its last zero", "system.nfs4_acl"s, false },
+        { "a user attribute without its last zero", "user.note"s, true },
+    };
+    for (const AttributeCase& c : cases)
+        EXPECT_EQ(c.own, attributes_of_its_own(c.names.data(), c.names.size())) << c.what;
 }
 
 // ~/.tarvo as a link: the file it leads to is written and the link is kept.
@@ -1250,6 +1376,12 @@ std::string FrozenFileKept(const std::string& home)
            + OwnedBy(home + "/.tarvo", PLAYER, 0444);
 }
 
+std::string WriteOnlyFileWritten(const std::string& home)
+{
+    return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
+           + OwnedBy(home + "/.tarvo", PLAYER, 0200);
+}
+
 std::string FrozenFileWrittenByRoot(const std::string& home)
 {
     return Want(Contents(home + "/.tarvo") == DEFAULT_FILE, "not written")
@@ -1399,6 +1531,11 @@ TEST_F(SettingsPlaceTest, EveryPlaceTheOldWriteServedIsServed)
               return Sh(h, "echo old >.tarvo && chmod 0444 .tarvo && chown -R 65534:65534 .");
           },
           "Permission denied", FrozenFileKept },
+        { "a file the player may write but not read, in a directory they may not write", true,
+          [](const std::string& h) {
+              return Sh(h, "echo old >.tarvo && chmod 0200 .tarvo && chown 65534:65534 .tarvo");
+          },
+          NULL, WriteOnlyFileWritten },
         { "a read-only file, run by root, is written", false,
           [](const std::string& h) { return Sh(h, "echo old >.tarvo && chmod 0444 .tarvo"); },
           NULL, FrozenFileWrittenByRoot },
@@ -1521,12 +1658,14 @@ std::string NoteKept(const std::string& home)
            + OwnedBy(file, PLAYER, 0640);
 }
 
-// The player's file, their home, and an attribute on the file.
+// The player's file, their home, and an attribute on the file (none when
+// name is NULL).
 bool ArrangeWithAttribute(const std::string& home, const char* mode, const char* name,
                           const std::string& value)
 {
     return Sh(home, std::string("echo old >.tarvo && chmod ") + mode + " .tarvo && chown -R 65534:65534 .")
-           && SetAttribute(home + "/.tarvo", name, value) && Hold(home + "/.tarvo", O_RDONLY);
+           && (name == NULL || SetAttribute(home + "/.tarvo", name, value))
+           && Hold(home + "/.tarvo", O_RDONLY);
 }
 
 // What a new file would not get: an access ACL or an attribute of the
@@ -1550,6 +1689,18 @@ TEST_F(SettingsPlaceTest, AttributesStayWithTheFile)
         { "a security attribute alone", true,
           [](const std::string& h) { return ArrangeWithAttribute(h, "0600", "security.tarvo", "label"); },
           NULL, PlayersOwnFileReplaced },
+        { "the NFSv4 client's ACL name alone", true,
+          [](const std::string& h) {
+              listxattr_extra = "system.nfs4_acl";
+              return ArrangeWithAttribute(h, "0600", NULL, "");
+          },
+          NULL, PlayersOwnFileReplaced },
+        { "the NFSv4 client's ACL name beside a user attribute", true,
+          [](const std::string& h) {
+              listxattr_extra = "system.nfs4_acl";
+              return ArrangeWithAttribute(h, "0640", "user.note", "kept");
+          },
+          NULL, NoteKept },
         { "no attributes on the file system", true,
           [](const std::string& h) {
               listxattr_failure = ENOTSUP;
