@@ -13,6 +13,7 @@
 #include "HGFX.h"
 #include "Hload_JPG.h"
 #include "HScreen.h"
+#include "Leave.h"
 
 
 // The game's entry routine; the library's main records argc and argv and calls it.
@@ -75,7 +76,10 @@ int main(int argc, char** argv)
 
     hscreen.Install();
     note_desktop_mode();
-    if (!hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true))
+    mode_switch_begins();
+    bool screen_set = hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true);
+    mode_switch_ends();
+    if (!screen_set)
     {
         show_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
                      DF_X, DF_Y, ini.bpp);
