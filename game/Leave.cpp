@@ -15,7 +15,9 @@
 #include "DesktopMode.h"
 #include "Entry.h"
 #include "LibraryX.h"
+#include "DisplayErrors.h"
 #include "MessageBox.h"
+#include "SharedMemory.h"
 
 // Ctrl+C, termination, hang-up and quit. The library's own handler shuts it
 // down on whichever thread the signal reaches, while the main thread may be
@@ -249,11 +251,10 @@ static int on_display_lost(Display* display)
 // and Xlib's default handler would call exit where the lost connection does.
 static int on_display_error(Display* display, XErrorEvent* error)
 {
-    if (is_desktop_mode_connection(display))
+    if (is_desktop_mode_connection(display) || is_shared_memory_trial(display))
         return 0;
-    char line[128];
-    snprintf(line, sizeof(line), "Error from the X display (request %d, error %d)\n",
-             error->request_code, error->error_code);
+    char line[512];
+    describe_display_error(display, error, line, sizeof(line));
     end_display_lost(line);
 }
 

@@ -7,6 +7,7 @@
 
 #include "DataPlaces.h"
 #include "DesktopMode.h"
+#include "DisplayErrors.h"
 #include "Entry.h"
 #include "GMENU.h"
 #include "GRUN.h"
@@ -14,6 +15,7 @@
 #include "Hload_JPG.h"
 #include "HScreen.h"
 #include "Leave.h"
+#include "SharedMemory.h"
 
 
 // The game's entry routine; the library's main records argc and argv and calls it.
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     DF_Y = 480;
 
     hscreen.Install();
+    note_display_extensions();
+    avoid_unshared_memory();
     note_desktop_mode();
     mode_switch_begins();
     bool screen_set = hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true);
