@@ -16,11 +16,13 @@
 #include "HScreen.h"
 #include "Leave.h"
 #include "SharedMemory.h"
+#include "StandardFiles.h"
 
 
 // The game's entry routine; the library's main records argc and argv and calls it.
 int main(int argc, char** argv)
 {
+    open_closed_standard_files();
     // Without a display (DISPLAY unset, no console) the library does not start
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
