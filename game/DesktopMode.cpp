@@ -1,18 +1,118 @@
 #include "DesktopMode.h"
 
+#include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <X11/Xproto.h>
 #include <X11/extensions/xf86vmode.h>
+#include <X11/extensions/xf86vmproto.h>
 
 #include "LibraryX.h"
 
+// The requests that give the desktop its mode and viewport back, and one
+// that has a reply, so that the ending knows the server has done the others.
+// They are laid out when the mode is noted and sent with send(2) on the
+// game's own connection: a signal handler may interrupt a thread that holds
+// malloc's lock or Xlib's, and must take neither.
+struct RestoreRequests
+{
+    union
+    {
+        xXF86VidModeSwitchToModeReq current;
+        xXF86OldVidModeSwitchToModeReq old;
+    } mode;
+    xXF86VidModeSetViewPortReq viewport;
+    xReq round_trip;
+};
+
 static Display* connection = NULL;
-static int mode_screen = 0;
-static XF86VidModeModeInfo desktop_mode;
-static int desktop_x = 0;
-static int desktop_y = 0;
+static int connection_fd = -1;
+static RestoreRequests requests;
+static size_t mode_request_size = 0;
 static volatile sig_atomic_t mode_noted = 0;
+
+static void lay_out_mode_request(int major_opcode, int protocol_major, int screen,
+                                 const XF86VidModeModeInfo& m)
+{
+    // Servers before version 2 of the protocol know a shorter request.
+    if (protocol_major < 2)
+    {
+        xXF86OldVidModeSwitchToModeReq& r = requests.mode.old;
+        r.reqType = major_opcode;
+        r.xf86vidmodeReqType = X_XF86VidModeSwitchToMode;
+        r.length = sz_xXF86OldVidModeSwitchToModeReq / 4;
+        r.screen = screen;
+        r.dotclock = m.dotclock;
+        r.hdisplay = m.hdisplay;
+        r.hsyncstart = m.hsyncstart;
+        r.hsyncend = m.hsyncend;
+        r.htotal = m.htotal;
+        r.vdisplay = m.vdisplay;
+        r.vsyncstart = m.vsyncstart;
+        r.vsyncend = m.vsyncend;
+        r.vtotal = m.vtotal;
+        r.flags = m.flags;
+        r.privsize = 0;
+        mode_request_size = sz_xXF86OldVidModeSwitchToModeReq;
+        return;
+    }
+    xXF86VidModeSwitchToModeReq& r = requests.mode.current;
+    r.reqType = major_opcode;
+    r.xf86vidmodeReqType = X_XF86VidModeSwitchToMode;
+    r.length = sz_xXF86VidModeSwitchToModeReq / 4;
+    r.screen = screen;
+    r.dotclock = m.dotclock;
+    r.hdisplay = m.hdisplay;
+    r.hsyncstart = m.hsyncstart;
+    r.hsyncend = m.hsyncend;
+    r.htotal = m.htotal;
+    r.hskew = m.hskew;
+    r.vdisplay = m.vdisplay;
+    r.vsyncstart = m.vsyncstart;
+    r.vsyncend = m.vsyncend;
+    r.vtotal = m.vtotal;
+    r.flags = m.flags;
+    r.privsize = 0;
+    mode_request_size = sz_xXF86VidModeSwitchToModeReq;
+}
+
+static void lay_out_viewport_request(int major_opcode, int screen, int x, int y)
+{
+    xXF86VidModeSetViewPortReq& r = requests.viewport;
+    r.reqType = major_opcode;
+    r.xf86vidmodeReqType = X_XF86VidModeSetViewPort;
+    r.length = sz_xXF86VidModeSetViewPortReq / 4;
+    r.screen = screen;
+    r.x = x;
+    r.y = y;
+    requests.round_trip.reqType = X_GetInputFocus;
+    requests.round_trip.length = 1;
+}
+
+// The mode in use, its viewport and the extension's opcode and version, as
+// the server tells them now.
+static bool read_desktop_mode(Display* d, int screen)
+{
+    int opcode, event_base, error_base, major = 0, minor = 0, count = 0, x = 0, y = 0;
+    XF86VidModeModeInfo** modes = NULL;
+    if (!XQueryExtension(d, XF86VIDMODENAME, &opcode, &event_base, &error_base)
+        || !XF86VidModeQueryVersion(d, &major, &minor)
+        || !XF86VidModeGetAllModeLines(d, screen, &count, &modes))
+        return false;
+    // The mode in use comes first in the list.
+    bool found = count >= 1;
+    if (found)
+        lay_out_mode_request(opcode, major, screen, *modes[0]);
+    XFree(modes);
+    if (!XF86VidModeGetViewPort(d, screen, &x, &y))
+        x = y = 0;
+    lay_out_viewport_request(opcode, screen, x, y);
+    return found;
+}
 
 void note_desktop_mode()
 {
@@ -21,25 +121,62 @@ void note_desktop_mode()
     Display* d = XOpenDisplay(XDisplayString(_xwin.display));
     if (d == NULL)
         return;
-    int event_base, error_base, count = 0;
-    XF86VidModeModeInfo** modes = NULL;
-    int screen = _xwin.screen;
-    // The mode in use comes first in the list.
-    if (!XF86VidModeQueryExtension(d, &event_base, &error_base)
-        || !XF86VidModeGetAllModeLines(d, screen, &count, &modes) || count < 1)
+    if (!read_desktop_mode(d, _xwin.screen))
     {
         XCloseDisplay(d);
         return;
     }
-    desktop_mode = *modes[0];
-    desktop_mode.privsize = 0;
-    desktop_mode.c_private = NULL;
-    XFree(modes);
-    if (!XF86VidModeGetViewPort(d, screen, &desktop_x, &desktop_y))
-        desktop_x = desktop_y = 0;
+    // Nothing is left in Xlib's buffer, so the bytes sent later begin a
+    // request of their own.
+    XSync(d, False);
     connection = d;
-    mode_screen = screen;
+    connection_fd = ConnectionNumber(d);
     mode_noted = 1;
+}
+
+static bool send_all(const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        // A server that has gone answers EPIPE, not a SIGPIPE that would end
+        // the game by the wrong cause.
+        ssize_t n = send(connection_fd, bytes, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Waits at most a second for the reply to the round trip: every message from
+// the server is 32 bytes, and the reply is the one that begins with X_Reply.
+static void wait_for_round_trip()
+{
+    const int LIMIT_MS = 1000;
+    unsigned char message[32];
+    size_t have = 0;
+    for (int waited = 0; waited < LIMIT_MS; waited += 10)
+    {
+        struct pollfd p = { connection_fd, POLLIN, 0 };
+        int ready = poll(&p, 1, 10);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready <= 0)
+            continue;
+        ssize_t n = read(connection_fd, message + have, sizeof(message) - have);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+        if (n > 0)
+            have += n;
+        if (have < sizeof(message))
+            continue;
+        if (message[0] == X_Reply)
+            return;
+        have = 0;
+    }
 }
 
 void give_desktop_mode_back()
@@ -47,9 +184,12 @@ void give_desktop_mode_back()
     if (!mode_noted)
         return;
     mode_noted = 0;
-    XF86VidModeSwitchToMode(connection, mode_screen, &desktop_mode);
-    XF86VidModeSetViewPort(connection, mode_screen, desktop_x, desktop_y);
-    XSync(connection, False);
+    int saved = errno;
+    if (send_all(reinterpret_cast<const char*>(&requests.mode), mode_request_size)
+        && send_all(reinterpret_cast<const char*>(&requests.viewport), sz_xXF86VidModeSetViewPortReq)
+        && send_all(reinterpret_cast<const char*>(&requests.round_trip), sz_xReq))
+        wait_for_round_trip();
+    errno = saved;
 }
 
 bool desktop_mode_noted()

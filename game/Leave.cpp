@@ -15,7 +15,9 @@
 #include "DesktopMode.h"
 #include "Entry.h"
 #include "LibraryX.h"
+#include "DisplayErrors.h"
 #include "MessageBox.h"
+#include "SharedMemory.h"
 
 // Ctrl+C, termination, hang-up and quit. The library's own handler shuts it
 // down on whichever thread the signal reaches, while the main thread may be
@@ -26,7 +28,16 @@ static const int LEAVE_SIGNALS[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 static const int LEAVE_SIGNAL_COUNT = sizeof(LEAVE_SIGNALS) / sizeof(LEAVE_SIGNALS[0]);
 static bool leave_signal_ignored[LEAVE_SIGNAL_COUNT];
 static volatile sig_atomic_t leave_signal = 0;
-static volatile sig_atomic_t leave_now = 1;
+// When a signal ends the game: noted for the main thread, at once, or at once
+// only when a second one comes.
+enum
+{
+    LEAVE_NOTED,
+    LEAVE_AT_ONCE,
+    LEAVE_AT_SECOND,
+};
+static volatile sig_atomic_t leave_now = LEAVE_AT_ONCE;
+static sig_atomic_t leave_before_switch = LEAVE_AT_ONCE;
 // Ended by the signal itself, so that the shell sees what ended the game.
 // The calling thread may have it blocked, as the library's threads do. The
 // kernel ignores it for pid 1 of a pid namespace (a container's entry
@@ -50,11 +61,14 @@ static void before_ending()
     give_desktop_mode_back();
 }
 
+// Only async-signal-safe calls from here on: the signal may have stopped the
+// main thread inside malloc or Xlib, holding their locks.
 static void on_leave_signal(int sig)
 {
     int saved = errno;
+    bool second = leave_signal != 0;
     leave_signal = sig;
-    if (leave_now)
+    if (leave_now == LEAVE_AT_ONCE || (leave_now == LEAVE_AT_SECOND && second))
     {
         before_ending();
         end_by_signal(sig);
@@ -124,11 +138,22 @@ bool leave_pending()
 
 bool leave_at_once(bool on)
 {
-    bool was = leave_now != 0;
-    leave_now = on;
+    bool was = leave_now != LEAVE_NOTED;
+    leave_now = on ? LEAVE_AT_ONCE : LEAVE_NOTED;
     if (on)
         leave_if_signalled();
     return was;
+}
+
+void mode_switch_begins()
+{
+    leave_before_switch = leave_now;
+    leave_now = LEAVE_AT_SECOND;
+}
+
+void mode_switch_ends()
+{
+    leave_at_once(leave_before_switch != LEAVE_NOTED);
 }
 
 void show_message(const char* format, ...)
@@ -226,11 +251,10 @@ static int on_display_lost(Display* display)
 // and Xlib's default handler would call exit where the lost connection does.
 static int on_display_error(Display* display, XErrorEvent* error)
 {
-    if (is_desktop_mode_connection(display))
+    if (is_desktop_mode_connection(display) || is_shared_memory_trial(display))
         return 0;
-    char line[128];
-    snprintf(line, sizeof(line), "Error from the X display (request %d, error %d)\n",
-             error->request_code, error->error_code);
+    char line[512];
+    describe_display_error(display, error, line, sizeof(line));
     end_display_lost(line);
 }
 

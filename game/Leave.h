@@ -27,6 +27,13 @@ bool leave_pending();
 // it on ends the game by a signal that came meanwhile. Returns the previous
 // setting.
 bool leave_at_once(bool on);
+// While the library switches the monitor to the game's mode, the desktop's
+// mode sent back on another connection could reach the X server before that
+// switch and lose to it. A signal then ends the game as soon as the switch is
+// done, through the library's shut-down, which switches back on its own
+// connection; a second signal meanwhile ends it at once.
+void mode_switch_begins();
+void mode_switch_ends();
 // allegro_message that no signal waits behind: one that came before ends the
 // game instead of the box, one that comes during it ends the game at once.
 void show_message(const char* format, ...) __attribute__((format(printf, 1, 2)));

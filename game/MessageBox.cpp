@@ -11,6 +11,7 @@
 
 #include <allegro.h>
 
+#include "DesktopMode.h"
 #include "Leave.h"
 #include "LibraryX.h"
 
@@ -46,9 +47,20 @@ static void take_input_back()
     XSync(d, False);
 }
 
+// While the game's own mode is set the monitor shows only the game's window,
+// not the whole desktop a centred box is placed on; there the box goes on the
+// pointer, brought here. xmessage keeps a box on the screen, so one wider
+// than the window starts at its left edge.
+static void pointer_to_window_middle()
+{
+    Display* d = _xwin.display;
+    XWarpPointer(d, None, _xwin.window, 0, 0, 0, 0, SCREEN_W / 2, SCREEN_H / 2);
+    XSync(d, False);
+}
+
 // The leave signals are held back until the pid is noted, so that a signal
 // right after the fork still finds the box to close.
-static pid_t start_box(const char* text)
+static pid_t start_box(const char* text, const char* place)
 {
     sigset_t leave, old;
     leave_signal_set(&leave);
@@ -57,7 +69,7 @@ static pid_t start_box(const char* text)
     if (pid == 0)
     {
         pthread_sigmask(SIG_SETMASK, &old, NULL);
-        execlp("xmessage", "xmessage", "-buttons", "OK:101", "-default", "OK", "-center", text,
+        execlp("xmessage", "xmessage", "-buttons", "OK:101", "-default", "OK", place, text,
                (char*)NULL);
         _exit(EXIT_FAILURE);
     }
@@ -100,9 +112,12 @@ void run_message_box(const char* text)
         ascii[length + 1] = '\0';
     }
     bool held = holds_input();
+    bool own_mode = held && desktop_mode_noted();
     if (held)
         let_go_of_input();
-    pid_t pid = start_box(ascii);
+    if (own_mode)
+        pointer_to_window_middle();
+    pid_t pid = start_box(ascii, own_mode ? "-nearmouse" : "-center");
     if (pid < 0 || !box_answered(pid))
         fputs(ascii, stdout);
     if (held)

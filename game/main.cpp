@@ -7,17 +7,22 @@
 
 #include "DataPlaces.h"
 #include "DesktopMode.h"
+#include "DisplayErrors.h"
 #include "Entry.h"
 #include "GMENU.h"
 #include "GRUN.h"
 #include "HGFX.h"
 #include "Hload_JPG.h"
 #include "HScreen.h"
+#include "Leave.h"
+#include "SharedMemory.h"
+#include "StandardFiles.h"
 
 
 // The game's entry routine; the library's main records argc and argv and calls it.
 int main(int argc, char** argv)
 {
+    open_closed_standard_files();
     // Without a display (DISPLAY unset, no console) the library does not start
     // and its message box has nowhere to appear. Its error text may be empty then.
     note_inherited_signals();
@@ -74,8 +79,13 @@ int main(int argc, char** argv)
     DF_Y = 480;
 
     hscreen.Install();
+    note_display_extensions();
+    avoid_unshared_memory();
     note_desktop_mode();
-    if (!hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true))
+    mode_switch_begins();
+    bool screen_set = hscreen.Init(640, 480, ini.bpp, ini.flipmode + 1, 0, true);
+    mode_switch_ends();
+    if (!screen_set)
     {
         show_message("Nepodarilo se nastavit rozliseni %d*%d*%d !!!\n Spustte setup a vyberte jinou barevnou hloubku\n",
                      DF_X, DF_Y, ini.bpp);

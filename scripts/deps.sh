@@ -1,7 +1,7 @@
 # Installs the Debian packages Tarvo needs to build, play and test.
 # Sourced by the scripts; installs only what is missing.
 tarvo_install_deps() {
-    local wanted=(cmake g++ make pkg-config liballegro4-dev libjpeg-dev libx11-dev libxxf86vm-dev libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core locales acl "$@")
+    local wanted=(cmake g++ make pkg-config liballegro4-dev libjpeg-dev libx11-dev libxext-dev libxxf86vm-dev libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core locales acl "$@")
     local missing=()
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

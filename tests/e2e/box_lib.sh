@@ -6,12 +6,16 @@
 # box_watch_grab       watches, from now on, for the game taking the keyboard
 #                      and the pointer; box_expect_grabbed_before judges it
 # box_first            BOX_WID: the window of the first box, once it shows
-# box_answer_each HOW  answers it, with a click on OK (click) or Return over
-#                      it (return), and each box after it
-# box_start_xorg       an Xorg of the test's own, headless (dummy driver), as
+# box_answer_each HOW  answers it, with a click on OK (click), Return over
+#                      it (return) or Return typed where the pointer is
+#                      (typed), and each box after it
+# box_expect_in_view   the box lies inside the picture the monitor shows
+# box_start_xorg [CONF] an Xorg of the test's own, headless (dummy driver,
+#                      CONF beside this file, default xorg-dummy.conf), as
 #                      DISPLAY; box_mode prints the mode in use (e.g. 640x480)
 
 BOX_PROBE="$TARVO_TESTBIN/grab_probe"
+BOX_VIEW="$TARVO_TESTBIN/view_port"
 BOX_PROBE_PID=""
 BOX_XORG_PID=""
 
@@ -46,10 +50,7 @@ box_cleanup() {
     box_end_game
     [ -z "${E2E_DIR:-}" ] || box_close_all
     [ -z "$BOX_PROBE_PID" ] || kill "$BOX_PROBE_PID" 2>/dev/null || true
-    if [ -n "$BOX_XORG_PID" ]; then
-        kill "$BOX_XORG_PID" 2>/dev/null || true
-        wait "$BOX_XORG_PID" 2>/dev/null || true
-    fi
+    box_stop_xorg
     # e2e_cleanup ends the script with the status it finds.
     (exit "$status")
     e2e_cleanup
@@ -134,6 +135,7 @@ box_answer() {
     case "$how" in
         click) xdotool mousemove $((X + 16)) $((Y + HEIGHT - 14)) click 1 ;;
         return) xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return ;;
+        typed) xdotool key Return ;;
         *) e2e_fail "no way $how to answer a box" ;;
     esac
 }
@@ -170,6 +172,31 @@ box_answer_each() {
     done
 }
 
+# box_span_in START LENGTH VIEW_START VIEW_LENGTH: the span lies wholly in
+# the view where it fits, else it starts where the view does.
+box_span_in() {
+    if [ "$2" -le "$4" ]; then
+        [ "$1" -ge "$3" ] && [ $(($1 + $2)) -le $(($3 + $4)) ]
+    else
+        [ "$1" = "$3" ]
+    fi
+}
+
+# box_expect_in_view WHAT: the box on screen (BOX_WID) lies inside what the
+# monitor shows, the mode's size at the viewport: wholly where it fits, else
+# from the picture's left or top edge, so that its text starts in sight.
+box_expect_in_view() {
+    # shellcheck disable=SC2034
+    local WINDOW X Y WIDTH HEIGHT SCREEN view vx vy vw vh
+    view="$("$BOX_VIEW")" || e2e_fail "$1: the viewport cannot be read"
+    read -r vx vy vw vh <<<"$view"
+    eval "$(xdotool getwindowgeometry --shell "$BOX_WID")"
+    if ! box_span_in "$X" "$WIDTH" "$vx" "$vw" || ! box_span_in "$Y" "$HEIGHT" "$vy" "$vh"; then
+        e2e_fail "$1: the box at $X,$Y, ${WIDTH}x$HEIGHT, lies outside the picture shown, ${vw}x$vh at $vx,$vy"
+    fi
+    e2e_log "$1: the box at $X,$Y, ${WIDTH}x$HEIGHT, inside the picture shown, ${vw}x$vh at $vx,$vy"
+}
+
 # The mode in use, as WIDTHxHEIGHT.
 box_mode() {
     xvidtune -show 2>/dev/null | awk '{ print $3 "x" $7; exit }'
@@ -190,8 +217,10 @@ box_expect_mode() {
 # The server sees a /dev of its own holding only what it needs: no console,
 # no device of the machine beyond null, zero and urandom. Key autorepeat off.
 box_start_xorg() {
-    local dir="$E2E_DIR/xorg" n="" conf
-    conf="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xorg-dummy.conf"
+    local name="${1:-xorg-dummy.conf}" dir n="" conf
+    dir="$E2E_DIR/${name%.conf}"
+    conf="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$name"
+    [ -f "$conf" ] || e2e_fail "no Xorg configuration $conf"
     [ "$(id -u)" = 0 ] || e2e_skip "Xorg needs root here"
     command -v Xorg >/dev/null || e2e_skip "no Xorg (package xserver-xorg-core)"
     [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
@@ -200,6 +229,7 @@ box_start_xorg() {
         e2e_skip "no xvidtune or xset (package x11-xserver-utils)"
     fi
     unshare -m --propagation private true 2>/dev/null || e2e_skip "no private mount namespace here"
+    rm -rf "$dir"
     mkdir -p "$dir/conf.d"
     mkfifo "$dir/display"
     # shellcheck disable=SC2016
@@ -219,4 +249,11 @@ box_start_xorg() {
     xset r off
     e2e_expect_no_autorepeat
     e2e_log "Xorg (pid $BOX_XORG_PID) on $DISPLAY, mode $(box_mode)"
+}
+
+box_stop_xorg() {
+    [ -n "$BOX_XORG_PID" ] || return 0
+    kill "$BOX_XORG_PID" 2>/dev/null || true
+    wait "$BOX_XORG_PID" 2>/dev/null || true
+    BOX_XORG_PID=""
 }

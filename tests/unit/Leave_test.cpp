@@ -22,6 +22,7 @@
 #include "Entry.h"
 #include "GRUN.h"
 #include "HScreen.h"
+#include "Leave.h"
 
 namespace {
 
@@ -167,6 +168,33 @@ TEST(LeaveSignalsTest, SignalWhileAtOnceIsOffEndsTheGameWhenSwitchedOn)
     for (int sig : LEAVE_SIGNALS)
     {
         EXPECT_EXIT(SignalWhileAtOnceIsOff(sig), testing::KilledBySignal(sig), "written whole")
+            << strsignal(sig);
+    }
+}
+
+// While the library switches the monitor's mode a signal waits for the
+// switch to be done; a second one does not wait.
+void SignalsWhileTheModeSwitches(int sig, int count)
+{
+    NoCore();
+    note_inherited_signals();
+    install_leave_signals();
+    mode_switch_begins();
+    for (int i = 0; i < count; i++)
+        raise(sig);
+    fprintf(stderr, "switch done\n");
+    mode_switch_ends();
+    _exit(0);
+}
+
+TEST(LeaveSignalsTest, SignalWhileTheModeSwitchesEndsTheGameOnceTheSwitchIsDone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int sig : LEAVE_SIGNALS)
+    {
+        EXPECT_EXIT(SignalsWhileTheModeSwitches(sig, 1), testing::KilledBySignal(sig), "switch done")
+            << strsignal(sig);
+        EXPECT_EXIT(SignalsWhileTheModeSwitches(sig, 2), testing::KilledBySignal(sig), "^$")
             << strsignal(sig);
     }
 }
