@@ -20,11 +20,7 @@
 // malloc's lock or Xlib's, and must take neither.
 struct RestoreRequests
 {
-    union
-    {
-        xXF86VidModeSwitchToModeReq current;
-        xXF86OldVidModeSwitchToModeReq old;
-    } mode;
+    xXF86VidModeSwitchToModeReq mode;
     xXF86VidModeSetViewPortReq viewport;
     xReq round_trip;
 };
@@ -32,35 +28,11 @@ struct RestoreRequests
 static Display* connection = NULL;
 static int connection_fd = -1;
 static RestoreRequests requests;
-static size_t mode_request_size = 0;
 static volatile sig_atomic_t mode_noted = 0;
 
-static void lay_out_mode_request(int major_opcode, int protocol_major, int screen,
-                                 const XF86VidModeModeInfo& m)
+static void lay_out_mode_request(int major_opcode, int screen, const XF86VidModeModeInfo& m)
 {
-    // Servers before version 2 of the protocol know a shorter request.
-    if (protocol_major < 2)
-    {
-        xXF86OldVidModeSwitchToModeReq& r = requests.mode.old;
-        r.reqType = major_opcode;
-        r.xf86vidmodeReqType = X_XF86VidModeSwitchToMode;
-        r.length = sz_xXF86OldVidModeSwitchToModeReq / 4;
-        r.screen = screen;
-        r.dotclock = m.dotclock;
-        r.hdisplay = m.hdisplay;
-        r.hsyncstart = m.hsyncstart;
-        r.hsyncend = m.hsyncend;
-        r.htotal = m.htotal;
-        r.vdisplay = m.vdisplay;
-        r.vsyncstart = m.vsyncstart;
-        r.vsyncend = m.vsyncend;
-        r.vtotal = m.vtotal;
-        r.flags = m.flags;
-        r.privsize = 0;
-        mode_request_size = sz_xXF86OldVidModeSwitchToModeReq;
-        return;
-    }
-    xXF86VidModeSwitchToModeReq& r = requests.mode.current;
+    xXF86VidModeSwitchToModeReq& r = requests.mode;
     r.reqType = major_opcode;
     r.xf86vidmodeReqType = X_XF86VidModeSwitchToMode;
     r.length = sz_xXF86VidModeSwitchToModeReq / 4;
@@ -77,7 +49,6 @@ static void lay_out_mode_request(int major_opcode, int protocol_major, int scree
     r.vtotal = m.vtotal;
     r.flags = m.flags;
     r.privsize = 0;
-    mode_request_size = sz_xXF86VidModeSwitchToModeReq;
 }
 
 static void lay_out_viewport_request(int major_opcode, int screen, int x, int y)
@@ -89,28 +60,29 @@ static void lay_out_viewport_request(int major_opcode, int screen, int x, int y)
     r.screen = screen;
     r.x = x;
     r.y = y;
-    requests.round_trip.reqType = X_GetInputFocus;
-    requests.round_trip.length = 1;
 }
 
-// The mode in use, its viewport and the extension's opcode and version, as
-// the server tells them now.
+// The mode in use, its viewport and the extension's opcode, as the server
+// tells them now. The request is laid out as version 2 of the protocol has
+// it (XFree86 4 and every Xorg); an older server is left as one without it.
 static bool read_desktop_mode(Display* d, int screen)
 {
     int opcode, event_base, error_base, major = 0, minor = 0, count = 0, x = 0, y = 0;
     XF86VidModeModeInfo** modes = NULL;
     if (!XQueryExtension(d, XF86VIDMODENAME, &opcode, &event_base, &error_base)
-        || !XF86VidModeQueryVersion(d, &major, &minor)
+        || !XF86VidModeQueryVersion(d, &major, &minor) || major < 2
         || !XF86VidModeGetAllModeLines(d, screen, &count, &modes))
         return false;
     // The mode in use comes first in the list.
     bool found = count >= 1;
     if (found)
-        lay_out_mode_request(opcode, major, screen, *modes[0]);
+        lay_out_mode_request(opcode, screen, *modes[0]);
     XFree(modes);
     if (!XF86VidModeGetViewPort(d, screen, &x, &y))
         x = y = 0;
     lay_out_viewport_request(opcode, screen, x, y);
+    requests.round_trip.reqType = X_GetInputFocus;
+    requests.round_trip.length = sz_xReq / 4;
     return found;
 }
 
@@ -185,7 +157,7 @@ void give_desktop_mode_back()
         return;
     mode_noted = 0;
     int saved = errno;
-    if (send_all(reinterpret_cast<const char*>(&requests.mode), mode_request_size)
+    if (send_all(reinterpret_cast<const char*>(&requests.mode), sz_xXF86VidModeSwitchToModeReq)
         && send_all(reinterpret_cast<const char*>(&requests.viewport), sz_xXF86VidModeSetViewPortReq)
         && send_all(reinterpret_cast<const char*>(&requests.round_trip), sz_xReq))
         wait_for_round_trip();

@@ -13,9 +13,9 @@
 #include <X11/Xlib.h>
 
 #include "DesktopMode.h"
+#include "DisplayErrors.h"
 #include "Entry.h"
 #include "LibraryX.h"
-#include "DisplayErrors.h"
 #include "MessageBox.h"
 #include "SharedMemory.h"
 
