@@ -3,7 +3,7 @@
 #include <allegro/internal/aintern.h>
 #include <stdint.h>
 
-#include "Leave.h"
+#include "platform/Leave.h"
 
 // Nested datafiles deeper than this are refused; the game's files hold none.
 static const int MAX_NESTING = 16;

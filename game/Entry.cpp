@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "HScreen.h"
-#include "Leave.h"
+#include "platform/Leave.h"
 
 std::atomic<int> tmr(0);
 int DF_X = 640;

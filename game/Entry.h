@@ -5,7 +5,7 @@
 #include <allegro.h>
 
 #include "IniFile.h"
-#include "Leave.h"
+#include "platform/Leave.h"
 
 extern std::atomic<int> tmr;
 extern int DF_X;

@@ -1,6 +1,6 @@
 #include "GMenuBackFading.h"
 #include "HScreen.h"
-#include "Leave.h"
+#include "platform/Leave.h"
 
 GMenuBackFading::GMenuBackFading()
     : fadeout(false), alpha(0), backup(NULL)

@@ -18,7 +18,7 @@
 #include "GRUN.h"
 #include "GSOLDIER.h"
 #include "HScreen.h"
-#include "Leave.h"
+#include "platform/Leave.h"
 #include "params.h"
 
 IniData ini;

@@ -6,17 +6,17 @@
 #include <time.h>
 
 #include "DataPlaces.h"
-#include "DesktopMode.h"
-#include "DisplayErrors.h"
+#include "platform/DesktopMode.h"
+#include "platform/DisplayErrors.h"
 #include "Entry.h"
 #include "GMENU.h"
 #include "GRUN.h"
 #include "HGFX.h"
 #include "Hload_JPG.h"
 #include "HScreen.h"
-#include "Leave.h"
-#include "SharedMemory.h"
-#include "StandardFiles.h"
+#include "platform/Leave.h"
+#include "platform/SharedMemory.h"
+#include "platform/StandardFiles.h"
 
 
 // The game's entry routine; the library's main records argc and argv and calls it.

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "DisplayErrors.h"
-#include "LibraryX.h"
+#include "platform/DisplayErrors.h"
+#include "platform/LibraryX.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "Entry.h"
 #include "GRUN.h"
 #include "HScreen.h"
-#include "Leave.h"
+#include "platform/Leave.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Leave.h"
-#include "MessageBox.h"
+#include "platform/Leave.h"
+#include "platform/MessageBox.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "StandardFiles.h"
+#include "platform/StandardFiles.h"
 
 namespace {
 
