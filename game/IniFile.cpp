@@ -118,17 +118,35 @@ static locale_t c_numbers()
 
 // Each scan stops at its first mismatch; the next one goes on from there.
 // A field a scan did not reach, or could not convert, keeps what it held.
-static void ini_scan(FILE* f)
+// A read error ends the reading: the C library would read on from wherever
+// the file then is (its start, after a first read failed), and later blocks
+// would take earlier lines' values.
+static void ini_scan_blocks(FILE* f)
 {
-    locale_t previous = uselocale(c_numbers());
     fscanf(f, INI_BLOCK1, &ini.bpp, &ini.flipmode, &ini.resolution, &ini.antialias);
+    if (ferror(f))
+        return;
     fscanf(f, INI_BLOCK2, &ini.effects, &ini.screeneffects, &ini.menueffects, &ini.menufading);
+    if (ferror(f))
+        return;
     fscanf(f, INI_BLOCK3, &ini.sound, &ini.soundvolume, &ini.music, &ini.musicvolume);
+    if (ferror(f))
+        return;
     fscanf(f, INI_BLOCK4, &ini.controls, &ini.gamespeed, &ini.mousesen);
+    if (ferror(f))
+        return;
     fscanf(f, INI_BLOCK5, &ini.immortal, &ini.cleaning, &ini.showfps);
+    if (ferror(f))
+        return;
     fscanf(f, INI_BLOCK6_READ, &ini.playercharacter, ini.playername, &ini.mapnum,
            &ini.aicount, &ini.autorun, &ini.director, &ini.daynight,
            &ini.levelmin, &ini.levelmax);
+}
+
+static void ini_scan(FILE* f)
+{
+    locale_t previous = uselocale(c_numbers());
+    ini_scan_blocks(f);
     uselocale(previous);
 }
 
@@ -190,16 +208,20 @@ int load_inifile(GRun* run)
 {
     char path[PATH_MAX];
     FILE* f = ini_path(path) ? fopen(path, "rt") : NULL;
+    load_inifile_from(run, f);
+    if (f != NULL)
+        fclose(f);
+    return 1;
+}
+
+void load_inifile_from(GRun* run, FILE* f)
+{
     // An empty file, or one cut short, keeps the defaults for what it lacks.
     ini_defaults();
     if (f != NULL)
-    {
         ini_scan(f);
-        fclose(f);
-    }
     ini_clamp();
     ini_copy_into(run);
-    return 1;
 }
 
 // Follows ~/.tarvo through symbolic links to the file they name, existing or

@@ -2,6 +2,7 @@
 #define INIFILE_H
 
 #include <stddef.h>
+#include <stdio.h>
 
 class GRun;
 
@@ -45,6 +46,8 @@ extern double turnsensitive;
 // Reads ~/.tarvo into ini (the defaults for what it does not give), keeps every
 // value within what the game's tables allow and hands the settings to run.
 int load_inifile(GRun* run);
+// The same from an open file, or none (NULL).
+void load_inifile_from(GRun* run, FILE* f);
 // Takes the player's choices back from run and writes ~/.tarvo; a failure
 // is shown in a message box. An ordinary file of the player's is replaced
 // whole; anything else (a device, a second hard link, an ACL or attributes

@@ -448,36 +448,99 @@ TEST_F(SettingsTest, LinkToANullDeviceReadsAsTheDefaults)
     EXPECT_EQ(defaults, RecordInFileOrder(ini));
 }
 
+// Each differs from its default; the two negative ones are no number while
+// only their sign is there.
+const std::vector<std::string> VALUES_NOT_DEFAULT = {
+    "8", "0", "1", "0",
+    "0", "0", "0", "1",
+    "0", "7", "0", "9",
+    "0", "-5", "-4",
+    "0", "5", "1",
+    "2", "K", "3", "7", "0", "0", "2", "2", "3",
+};
+
+// The record read from the first `bytes` of the file holding values (each
+// ending at ends): the values held whole, the defaults for the rest.
+std::vector<std::string> ReadUpTo(size_t bytes, const std::vector<std::string>& defaults,
+                                  const std::vector<std::string>& values,
+                                  const std::vector<size_t>& ends)
+{
+    std::vector<std::string> expected = defaults;
+    for (int i = 0; i < FIELD_COUNT; i++)
+        if (ends[i] <= bytes)
+            expected[i] = values[i];
+    // A highest level not read is raised to the lowest one read.
+    if (ends[LEVELMIN] <= bytes && ends[LEVELMAX] > bytes)
+        expected[LEVELMAX] = expected[LEVELMIN];
+    return expected;
+}
+
 // Cut at every byte, a file gives the values it holds whole and the defaults
 // for the rest.
 TEST_F(SettingsTest, FileCutShortKeepsTheDefaultsForWhatItLacks)
 {
     const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
-    // Each differs from its default; the two negative ones are no number
-    // while only their sign is there.
-    const std::vector<std::string> values = {
-        "8", "0", "1", "0",
-        "0", "0", "0", "1",
-        "0", "7", "0", "9",
-        "0", "-5", "-4",
-        "0", "5", "1",
-        "2", "K", "3", "7", "0", "0", "2", "2", "3",
-    };
+    const std::vector<std::string>& values = VALUES_NOT_DEFAULT;
     std::vector<size_t> ends;
     const std::string text = FileText(values, &ends);
     for (size_t cut = 0; cut <= text.size(); cut++)
     {
         SCOPED_TRACE(testing::Message() << "the first " << cut << " bytes");
         WriteFile(text.substr(0, cut));
-        std::vector<std::string> expected = defaults;
-        for (int i = 0; i < FIELD_COUNT; i++)
-            if (ends[i] <= cut)
-                expected[i] = values[i];
-        // A highest level not read is raised to the lowest one read.
-        if (ends[LEVELMIN] <= cut && ends[LEVELMAX] > cut)
-            expected[LEVELMAX] = expected[LEVELMIN];
+        const std::vector<std::string> expected = ReadUpTo(cut, defaults, values, ends);
         memset(&ini, 0, sizeof(ini));
         Load();
+        EXPECT_EQ(expected, RecordInFileOrder(ini));
+    }
+}
+
+// A file whose read fails once, with EIO as a flaky network home gives it,
+// after its first `good` bytes; read on, it gives the rest, as a file whose
+// trouble passed does.
+struct FlakyFile
+{
+    std::string text;
+    size_t good;
+    size_t at = 0;
+    bool failed = false;
+
+    static ssize_t Read(void* cookie, char* buffer, size_t size)
+    {
+        FlakyFile* file = static_cast<FlakyFile*>(cookie);
+        if (file->at == file->good && !file->failed)
+        {
+            file->failed = true;
+            errno = EIO;
+            return -1;
+        }
+        size_t end = file->failed ? file->text.size() : file->good;
+        size_t n = std::min(size, end - file->at);
+        memcpy(buffer, file->text.data() + file->at, n);
+        file->at += n;
+        return (ssize_t)n;
+    }
+};
+
+// A read that fails after the first bytes of the file ends the reading
+// there: the values read whole are kept and the rest keep their defaults,
+// as for a file cut short at that byte. None lands in another's place.
+TEST_F(SettingsTest, ReadErrorEndsTheReadingWhereItCame)
+{
+    const std::vector<std::string> defaults = RecordInFileOrder(Defaults());
+    const std::vector<std::string>& values = VALUES_NOT_DEFAULT;
+    std::vector<size_t> ends;
+    const std::string text = FileText(values, &ends);
+    for (size_t good = 0; good <= text.size(); good++)
+    {
+        SCOPED_TRACE(testing::Message() << "the read failing after " << good << " bytes");
+        FlakyFile file{ text, good };
+        cookie_io_functions_t io = { FlakyFile::Read, NULL, NULL, NULL };
+        FILE* f = fopencookie(&file, "r", io);
+        ASSERT_NE(nullptr, f);
+        const std::vector<std::string> expected = ReadUpTo(good, defaults, values, ends);
+        memset(&ini, 0, sizeof(ini));
+        load_inifile_from(run.get(), f);
+        fclose(f);
         EXPECT_EQ(expected, RecordInFileOrder(ini));
     }
 }
