@@ -251,7 +251,8 @@ static int on_display_lost(Display* display)
 // and Xlib's default handler would call exit where the lost connection does.
 static int on_display_error(Display* display, XErrorEvent* error)
 {
-    if (is_desktop_mode_connection(display) || is_shared_memory_trial(display))
+    if (is_desktop_mode_connection(display) || is_shared_memory_trial(display)
+        || is_message_box_watch(display))
         return 0;
     char line[512];
     describe_display_error(display, error, line, sizeof(line));

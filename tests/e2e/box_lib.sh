@@ -95,8 +95,10 @@ box_expect_grabbed_before() {
     [ "$status" = 0 ] || e2e_fail "the game did not hold the keyboard and pointer before the box ($1)"
 }
 
+# The game holds both again within a second (after a box it first puts its
+# window back on the screen).
 box_expect_grabbed() {
-    "$BOX_PROBE" >/dev/null ||
+    "$BOX_PROBE" 10 >/dev/null ||
         e2e_fail "the game does not hold the keyboard and pointer $1: $("$BOX_PROBE")"
 }
 

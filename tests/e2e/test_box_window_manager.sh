@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Under the window managers players run, on a real Xorg (dummy driver) with a
+# 1920x1080 desktop, every box shows above the game's fullscreen window,
+# inside the picture the monitor shows (the game's 640x480 at the viewport),
+# also where the manager puts it elsewhere itself, and Return typed without
+# moving the pointer, or a click on OK, answers it. A missing loading
+# picture: its box, then status 1. A damaged fonts.dat in the working
+# directory with a whole one installed: its boxes, then the game is on top
+# again, holds keyboard and pointer, draws its menu and answers keys to EXIT;
+# with ~/.tarvo a directory the box there, then status 0.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/box_lib.sh"
+box_setup
+e2e_need_data
+[ ! -e /usr/share/tarvo ] || e2e_skip "/usr/share/tarvo holds data that would stand in for the damaged file"
+command -v dbus-run-session >/dev/null || e2e_skip "no dbus-run-session (package dbus)"
+e2e_use_place
+box_real_messages
+BOX_COVER="$TARVO_TESTBIN/box_cover"
+WM_PID=""
+
+wm_stop() {
+    [ -n "$WM_PID" ] || return 0
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=""
+}
+
+wm_cleanup() {
+    local status=$?
+    wm_stop
+    (exit "$status")
+    box_cleanup
+}
+trap wm_cleanup EXIT
+
+# The manager runs in a session bus and a HOME of its own, and is ready once
+# it names its check window on the root window. Its own boxes are not the
+# game's: fluxbox's wallpaper setter, which finds no wallpaper program here,
+# is left out, and what it runs does not go through the recording xmessage.
+wm_start() {
+    local tenths=0
+    rm -rf "$E2E_DIR/wm-home"
+    mkdir -p "$E2E_DIR/wm-home" "$E2E_DIR/wm-bin"
+    if [ -n "$2" ]; then
+        mkdir "$E2E_DIR/wm-home/.fluxbox"
+        printf '[app] (class=Xmessage)\n  [Position] (UPPERLEFT) {%s}\n[end]\n' "$2" \
+            >"$E2E_DIR/wm-home/.fluxbox/apps"
+    fi
+    printf '#!/bin/sh\nexit 0\n' >"$E2E_DIR/wm-bin/fbsetbg"
+    chmod +x "$E2E_DIR/wm-bin/fbsetbg"
+    HOME="$E2E_DIR/wm-home" PATH="$E2E_DIR/wm-bin:${PATH#"$E2E_DIR/bin:"}" \
+        dbus-run-session -- "$1" >"$E2E_DIR/wm-$1.txt" 2>&1 &
+    WM_PID=$!
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$tenths" -lt 100 ] || e2e_fail "$1 did not start: $(cat "$E2E_DIR/wm-$1.txt")"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    e2e_log "$1 (pid $WM_PID) manages $DISPLAY"
+}
+
+# Mean brightness (0 black, 1 white) of the root window's WxH+X+Y.
+brightness_at() {
+    import -window root -crop "$1" +repage "$E2E_DIR/crop.png"
+    convert "$E2E_DIR/crop.png" -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# box_placed: the box (BOX_WID) shows above every other window, inside the
+# picture shown (the mode's size at the viewport); sets PLACES ("X Y W H" of
+# what shows of it with its frame, then of the box) and VIEW, else WHY.
+box_placed() {
+    local fx fy fw fh vx vy vw vh
+    WHY=""
+    PLACES="$("$BOX_COVER" "$BOX_WID" 2>"$E2E_DIR/cover.txt")" || WHY="the box is hidden: $(cat "$E2E_DIR/cover.txt")"
+    VIEW="$("$BOX_VIEW")" || WHY="the viewport cannot be read"
+    [ -z "$WHY" ] || return 1
+    read -r fx fy fw fh _ <<<"$PLACES"
+    read -r vx vy vw vh <<<"$VIEW"
+    if ! box_span_in "$fx" "$fw" "$vx" "$vw" || ! box_span_in "$fy" "$fh" "$vy" "$vh"; then
+        WHY="the box's frame at $fx,$fy, ${fw}x$fh, lies outside the picture shown, ${vw}x$vh at $vx,$vy"
+        return 1
+    fi
+}
+
+# box_seen WHAT [HOW]: the next box shows within 30 s, and within 5 s more it
+# lies in sight, above every other window and in the picture shown; the
+# picture at its place is the box's, and Return typed where the pointer is
+# (HOW typed, the default) or a click on OK (HOW click) answers it.
+box_seen() {
+    local tenths=0 x y w h mean
+    box_window 30 || e2e_fail "$1: no box on screen within 30 s"
+    until box_placed; do
+        [ "$tenths" -lt 50 ] || e2e_fail "$1: $WHY"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    sleep 0.3
+    read -r _ _ _ _ x y w h <<<"$PLACES"
+    mean="$(brightness_at "${w}x$h+$x+$y")"
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.3) }' ||
+        e2e_fail "$1: the picture at the box's place is dark (mean $mean): the box is not what shows"
+    case "${2:-typed}" in
+        typed) xdotool key Return ;;
+        # OK sits at the box's lower left, under the text.
+        click) xdotool mousemove $((x + 16)) $((y + h - 14)) click 1 ;;
+    esac
+    box_expect_gone "the ${2:-typed} answer at $1"
+    BOX_COUNT=$((BOX_COUNT + 1))
+    e2e_log "$1: in sight after $tenths tenths of a second, at $PLACES in $VIEW, mean $mean, answered (${2:-typed})"
+}
+
+# The game's desktop-sized window is the topmost one again, the game holds
+# keyboard and pointer, and its picture is drawn.
+game_on_top() {
+    local top view vx vy vw vh mean
+    top="$("$BOX_COVER" top)" || e2e_fail "$1: nothing on screen"
+    [ "$top" = "0 0 1920 1080 1" ] || e2e_fail "$1: the topmost window is not the game's but $top"
+    box_expect_grabbed "$1"
+    view="$("$BOX_VIEW")" || e2e_fail "$1: the viewport cannot be read"
+    read -r vx vy vw vh <<<"$view"
+    mean="$(brightness_at "${vw}x$vh+$vx+$vy")"
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || e2e_fail "$1: the picture is black (mean $mean)"
+    e2e_log "$1: the game on top, holding its input, its picture drawn (mean $mean)"
+}
+
+fresh_game() {
+    rm -rf "${E2E_WORK:?}"/* "${E2E_PLACE:?}"/* "$E2E_SETTINGS" "$E2E_DIR/box.pid"
+    : >"$E2E_MESSAGES"
+    BOX_COUNT=0
+}
+
+no_loading_picture() {
+    local what="$1, missing loading picture"
+    fresh_game
+    e2e_shadow_data gfx
+    e2e_link_data maps sfx
+    e2e_remove_data gfx/other/loading.bmp
+    e2e_write_settings sound=0 music=0
+    E2E_START_DELAY=0 e2e_start
+    box_seen "$what"
+    e2e_expect_message "Chybi soubor : gfx/other/loading.bmp"
+    e2e_wait_exit 15
+    e2e_expect_status 1
+}
+
+damaged_fonts_then_exit() {
+    local what="$1, damaged fonts" how="$2"
+    fresh_game
+    e2e_shadow_data gfx
+    e2e_link_data maps sfx
+    rm "$E2E_WORK/gfx/view/fonts.dat"
+    head -c 3000 "$TARVO_DATA/gfx/view/fonts.dat" >"$E2E_WORK/gfx/view/fonts.dat"
+    ln -s "$TARVO_DATA/gfx" "$TARVO_DATA/maps" "$TARVO_DATA/sfx" "$E2E_PLACE/"
+    mkdir "$E2E_SETTINGS"
+    E2E_START_DELAY=0 e2e_start
+    box_seen "$what, first box"
+    while box_window 3; do
+        box_seen "$what, box $((BOX_COUNT + 1))"
+    done
+    e2e_expect_message "Chybny soubor gfx/view/fonts.dat"
+    sleep 2
+    game_on_top "$what, after the boxes"
+    e2e_key Up Return
+    sleep 1
+    e2e_key space
+    box_seen "$what, EXIT box" "$how"
+    e2e_expect_message "Unable to open ini file for write!!"
+    e2e_wait_exit 15
+    e2e_expect_status 0
+    ! grep -qF "Unable to open" "$E2E_DIR/stdout.txt" || e2e_fail "$what: the EXIT box did not end by its OK"
+}
+
+# window manager | where it puts every xmessage itself (fluxbox only) | how
+# the EXIT box is answered
+cases=(
+    "openbox||typed"
+    "metacity||click"
+    "fluxbox||typed"
+    "fluxbox|1200 700|click"
+)
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r wm placed how <<<"$row"
+    if ! command -v "$wm" >/dev/null; then
+        e2e_log "no $wm here (package $wm): not tried"
+        continue
+    fi
+    box_start_xorg xorg-dummy-1080.conf
+    [ "$(box_mode)" = 1920x1080 ] || e2e_fail "Xorg started in $(box_mode), not 1920x1080"
+    wm_start "$wm" "$placed"
+    no_loading_picture "$wm${placed:+ placing boxes at $placed}"
+    damaged_fonts_then_exit "$wm${placed:+ placing boxes at $placed}" "$how"
+    wm_stop
+    box_stop_xorg
+    e2e_log "$wm: every box in sight and answered"
+done
+e2e_log "ok"
