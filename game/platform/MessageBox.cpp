@@ -304,10 +304,23 @@ static void keep_box_in_view(pid_t pid, const View& view)
     watch = NULL;
 }
 
+// The box as the library starts it; one kept in the view is placed at the
+// pointer, and named so that it can be found, under the title it would have.
+static void exec_box(const char* text, const char* name, bool kept_in_view)
+{
+    if (kept_in_view)
+        execlp("xmessage", "xmessage", "-name", name, "-title", "xmessage", "-buttons", "OK:101",
+               "-default", "OK", "-nearmouse", text, (char*)NULL);
+    else
+        execlp("xmessage", "xmessage", "-buttons", "OK:101", "-default", "OK", "-center", text,
+               (char*)NULL);
+}
+
 // The leave signals are held back until the pid is noted, so that a signal
 // right after the fork still finds the box to close.
-static pid_t start_box(const char* text, const char* place)
+static pid_t start_box(const char* text, bool kept_in_view)
 {
+    // Made before the fork: the child of a process with threads only execs.
     char name[64];
     box_name(name, sizeof(name));
     sigset_t leave, old;
@@ -317,8 +330,7 @@ static pid_t start_box(const char* text, const char* place)
     if (pid == 0)
     {
         pthread_sigmask(SIG_SETMASK, &old, NULL);
-        execlp("xmessage", "xmessage", "-name", name, "-title", "xmessage", "-buttons", "OK:101",
-               "-default", "OK", place, text, (char*)NULL);
+        exec_box(text, name, kept_in_view);
         _exit(EXIT_FAILURE);
     }
     if (pid > 0)
@@ -372,7 +384,7 @@ void run_message_box(const char* text)
     // the view where a manager places it elsewhere.
     if (in_view)
         pointer_to(view.x + view.w / 2, view.y + view.h / 2);
-    pid_t pid = start_box(ascii, in_view ? "-nearmouse" : "-center");
+    pid_t pid = start_box(ascii, in_view);
     if (pid > 0 && in_view)
         keep_box_in_view(pid, view);
     if (pid < 0 || !box_answered(pid))

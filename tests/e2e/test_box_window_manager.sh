@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Under the window managers players run, on a real Xorg (dummy driver) with a
-# 1920x1080 desktop, every box shows above the game's fullscreen window,
+# 1920x1080 or 1024x768 desktop, every box shows above the game's fullscreen window,
 # inside the picture the monitor shows (the game's 640x480 at the viewport),
 # also where the manager puts it elsewhere itself, and Return typed without
 # moving the pointer, or a click on OK, answers it. A missing loading
@@ -115,7 +115,7 @@ box_seen() {
 game_on_top() {
     local top view vx vy vw vh mean
     top="$("$BOX_COVER" top)" || e2e_fail "$1: nothing on screen"
-    [ "$top" = "0 0 1920 1080 1" ] || e2e_fail "$1: the topmost window is not the game's but $top"
+    [ "$top" = "0 0 ${DESKTOP/x/ } 1" ] || e2e_fail "$1: the topmost window is not the game's but $top"
     box_expect_grabbed "$1"
     view="$("$BOX_VIEW")" || e2e_fail "$1: the viewport cannot be read"
     read -r vx vy vw vh <<<"$view"
@@ -131,12 +131,12 @@ fresh_game() {
 }
 
 no_loading_picture() {
-    local what="$1, missing loading picture"
+    local what="$1, missing loading picture" bpp="$2"
     fresh_game
     e2e_shadow_data gfx
     e2e_link_data maps sfx
     e2e_remove_data gfx/other/loading.bmp
-    e2e_write_settings sound=0 music=0
+    e2e_write_settings sound=0 music=0 bpp="$bpp"
     E2E_START_DELAY=0 e2e_start
     box_seen "$what"
     e2e_expect_message "Chybi soubor : gfx/other/loading.bmp"
@@ -171,28 +171,33 @@ damaged_fonts_then_exit() {
     ! grep -qF "Unable to open" "$E2E_DIR/stdout.txt" || e2e_fail "$what: the EXIT box did not end by its OK"
 }
 
-# window manager | where it puts every xmessage itself (fluxbox only) | how
-# the EXIT box is answered
+# window manager | desktop | where it puts every xmessage itself (fluxbox
+# only) | how the EXIT box is answered | colour depth at the missing picture
 cases=(
-    "openbox||typed"
-    "metacity||click"
-    "fluxbox||typed"
-    "fluxbox|1200 700|click"
+    "openbox|1920x1080||typed|32"
+    "metacity|1920x1080||click|16"
+    "fluxbox|1920x1080||typed|8"
+    "fluxbox|1920x1080|1200 700|click|32"
+    "openbox|1024x768||click|16"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r wm placed how <<<"$row"
+    IFS='|' read -r wm DESKTOP placed how bpp <<<"$row"
     if ! command -v "$wm" >/dev/null; then
         e2e_log "no $wm here (package $wm): not tried"
         continue
     fi
-    box_start_xorg xorg-dummy-1080.conf
-    [ "$(box_mode)" = 1920x1080 ] || e2e_fail "Xorg started in $(box_mode), not 1920x1080"
+    what="$wm on $DESKTOP${placed:+, placing boxes at $placed}"
+    case "$DESKTOP" in
+        1920x1080) box_start_xorg xorg-dummy-1080.conf ;;
+        1024x768) box_start_xorg xorg-dummy.conf ;;
+    esac
+    [ "$(box_mode)" = "$DESKTOP" ] || e2e_fail "Xorg started in $(box_mode), not $DESKTOP"
     wm_start "$wm" "$placed"
-    no_loading_picture "$wm${placed:+ placing boxes at $placed}"
-    damaged_fonts_then_exit "$wm${placed:+ placing boxes at $placed}" "$how"
+    no_loading_picture "$what" "$bpp"
+    damaged_fonts_then_exit "$what" "$how"
     wm_stop
     box_stop_xorg
-    e2e_log "$wm: every box in sight and answered"
+    e2e_log "$what: every box in sight and answered"
 done
 e2e_log "ok"
