@@ -10,6 +10,7 @@
 # with ~/.tarvo a directory the box there, then status 0.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/box_lib.sh"
+. "$(dirname "$0")/match_lib.sh"
 box_setup
 e2e_need_data
 [ ! -e /usr/share/tarvo ] || e2e_skip "/usr/share/tarvo holds data that would stand in for the damaged file"
@@ -60,12 +61,6 @@ wm_start() {
     e2e_log "$1 (pid $WM_PID) manages $DISPLAY"
 }
 
-# Mean brightness (0 black, 1 white) of the root window's WxH+X+Y.
-brightness_at() {
-    import -window root -crop "$1" +repage "$E2E_DIR/crop.png"
-    convert "$E2E_DIR/crop.png" -colorspace Gray -format '%[fx:mean]' info:
-}
-
 # box_placed: the box (BOX_WID) shows above every other window, inside the
 # picture shown (the mode's size at the viewport); sets PLACES ("X Y W H" of
 # what shows of it with its frame, then of the box) and VIEW, else WHY.
@@ -97,9 +92,10 @@ box_seen() {
     done
     sleep 0.3
     read -r _ _ _ _ x y w h <<<"$PLACES"
-    mean="$(brightness_at "${w}x$h+$x+$y")"
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.3) }' ||
-        e2e_fail "$1: the picture at the box's place is dark (mean $mean): the box is not what shows"
+    e2e_shot box
+    mean="$(shot_brightness "$E2E_LAST_SHOT" "${w}x$h+$x+$y")"
+    [ "$mean" -gt 300 ] ||
+        e2e_fail "$1: the picture at the box's place is dark ($mean of 1000): the box is not what shows"
     case "${2:-typed}" in
         typed) xdotool key Return ;;
         # OK sits at the box's lower left, under the text.
@@ -107,7 +103,7 @@ box_seen() {
     esac
     box_expect_gone "the ${2:-typed} answer at $1"
     BOX_COUNT=$((BOX_COUNT + 1))
-    e2e_log "$1: in sight after $tenths tenths of a second, at $PLACES in $VIEW, mean $mean, answered (${2:-typed})"
+    e2e_log "$1: in sight after $tenths tenths of a second, at $PLACES in $VIEW, brightness $mean of 1000, answered (${2:-typed})"
 }
 
 # The game's desktop-sized window is the topmost one again, the game holds
@@ -119,9 +115,10 @@ game_on_top() {
     box_expect_grabbed "$1"
     view="$("$BOX_VIEW")" || e2e_fail "$1: the viewport cannot be read"
     read -r vx vy vw vh <<<"$view"
-    mean="$(brightness_at "${vw}x$vh+$vx+$vy")"
-    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || e2e_fail "$1: the picture is black (mean $mean)"
-    e2e_log "$1: the game on top, holding its input, its picture drawn (mean $mean)"
+    e2e_shot game
+    mean="$(shot_brightness "$E2E_LAST_SHOT" "${vw}x$vh+$vx+$vy")"
+    [ "$mean" -gt 20 ] || e2e_fail "$1: the picture is black ($mean of 1000)"
+    e2e_log "$1: the game on top, holding its input, its picture drawn ($mean of 1000)"
 }
 
 fresh_game() {
