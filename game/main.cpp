@@ -14,6 +14,7 @@
 #include "HGFX.h"
 #include "Hload_JPG.h"
 #include "HScreen.h"
+#include "platform/KeyboardFocus.h"
 #include "platform/Leave.h"
 #include "platform/SharedMemory.h"
 #include "platform/StandardFiles.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
                      DF_X, DF_Y, ini.bpp);
         return 1;
     }
+    take_keyboard_focus();
     text_mode(-1);
 
     b_loading = hload_bitmap("gfx/other/loading.bmp");

@@ -16,6 +16,7 @@
 #include <X11/extensions/xf86vmode.h>
 
 #include "DesktopMode.h"
+#include "KeyboardFocus.h"
 #include "Leave.h"
 #include "LibraryX.h"
 
@@ -378,6 +379,7 @@ void run_message_box(const char* text)
     {
         let_go_of_input();
         hide_game_window();
+        give_up_keyboard_focus();
     }
     // The monitor shows only the view, not the whole desktop a centred box
     // is placed on; there the box starts at the pointer, and is brought into
@@ -393,6 +395,7 @@ void run_message_box(const char* text)
     {
         show_game_window();
         take_input_back();
+        take_keyboard_focus();
     }
 }
 

@@ -1,0 +1,14 @@
+#ifndef KEYBOARDFOCUS_H
+#define KEYBOARDFOCUS_H
+
+// Where a window manager runs, it hands the keyboard to the windows it
+// manages: a Wayland compositor gives an X program the keyboard that way
+// alone, whatever grab the program holds inside the X server. The fullscreen
+// driver's window lies outside every manager, and the window the library
+// made for a manager stays unmapped; while the game holds the screen, that
+// one is shown under the game's and asked to be the active window.
+void take_keyboard_focus();
+// Takes it off the screen again, as a box does the game's window.
+void give_up_keyboard_focus();
+
+#endif
