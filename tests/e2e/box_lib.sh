@@ -46,14 +46,12 @@ box_end_game() {
 }
 
 box_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     box_end_game
     [ -z "${E2E_DIR:-}" ] || box_close_all
     [ -z "$BOX_PROBE_PID" ] || kill "$BOX_PROBE_PID" 2>/dev/null || true
     box_stop_xorg
-    # e2e_cleanup ends the script with the status it finds.
-    (exit "$status")
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 box_setup() {

@@ -67,8 +67,11 @@ e2e_skip() {
     exit 0
 }
 
+# The last cleanup of a chain: a cleanup that runs before it (the EXIT trap
+# of a lib or a test) hands the status on as the argument, since a bare
+# (exit "$status") there ends the trap under set -e and skips the rest.
 e2e_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true

@@ -30,8 +30,7 @@ wm_stop() {
 wm_cleanup() {
     local status=$?
     wm_stop
-    (exit "$status")
-    box_cleanup
+    box_cleanup "$status"
 }
 trap wm_cleanup EXIT
 
