@@ -89,6 +89,22 @@ e2e_cleanup() {
     exit "$status"
 }
 
+# e2e_end_group PGID: ends the process group that PGID leads (started with
+# setsid) and waits until none of it runs, after 3 s by SIGKILL. Killing the
+# leader alone leaves what it started: a session bus outlives its
+# dbus-run-session. A zombie counts as ended: init may take seconds to reap it.
+e2e_end_group() {
+    local group="$1" tenths=0
+    kill -- "-$group" 2>/dev/null || true
+    wait "$group" 2>/dev/null || true
+    while ps -e -o pgid=,stat= | awk -v g="$group" '$1 == g && $2 !~ /^Z/ { alive = 1 } END { exit !alive }'; do
+        [ "$tenths" -ne 30 ] || kill -9 -- "-$group" 2>/dev/null || true
+        [ "$tenths" -lt 50 ] || return 0
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}
+
 # A held key counts once: with the server's autorepeat on, a release that comes
 # past the repeat delay on a loaded machine would press the key again. A test
 # that means a key to repeat says so by typing it again (xdotool key --repeat).
