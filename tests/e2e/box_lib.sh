@@ -13,11 +13,14 @@
 # box_start_xorg [CONF] an Xorg of the test's own, headless (dummy driver,
 #                      CONF beside this file, default xorg-dummy.conf), as
 #                      DISPLAY; box_mode prints the mode in use (e.g. 640x480)
+# box_start_wm NAME [PLACE] the window manager NAME on it (fluxbox: putting
+#                      every xmessage at PLACE, "X Y"); box_stop_wm ends it
 
 BOX_PROBE="$TARVO_TESTBIN/grab_probe"
 BOX_VIEW="$TARVO_TESTBIN/view_port"
 BOX_PROBE_PID=""
 BOX_XORG_PID=""
+BOX_WM_PID=""
 
 # Boxes close with the game when they can; these outlive a game that hung.
 box_close_all() {
@@ -46,14 +49,13 @@ box_end_game() {
 }
 
 box_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     box_end_game
     [ -z "${E2E_DIR:-}" ] || box_close_all
     [ -z "$BOX_PROBE_PID" ] || kill "$BOX_PROBE_PID" 2>/dev/null || true
+    box_stop_wm
     box_stop_xorg
-    # e2e_cleanup ends the script with the status it finds.
-    (exit "$status")
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 box_setup() {
@@ -258,4 +260,39 @@ box_stop_xorg() {
     kill "$BOX_XORG_PID" 2>/dev/null || true
     wait "$BOX_XORG_PID" 2>/dev/null || true
     BOX_XORG_PID=""
+}
+
+# The manager runs in a session bus, a HOME ($E2E_DIR/wm-home) and a process
+# group of its own, and is ready once it names its check window on the root
+# window. Its own boxes are not the game's: fluxbox's wallpaper setter, which
+# finds no wallpaper program here, is left out, and what it runs does not go
+# through the recording xmessage.
+box_start_wm() {
+    local tenths=0
+    rm -rf "$E2E_DIR/wm-home"
+    mkdir -p "$E2E_DIR/wm-home" "$E2E_DIR/wm-bin"
+    if [ -n "${2:-}" ]; then
+        mkdir "$E2E_DIR/wm-home/.fluxbox"
+        printf '[app] (class=Xmessage)\n  [Position] (UPPERLEFT) {%s}\n[end]\n' "$2" \
+            >"$E2E_DIR/wm-home/.fluxbox/apps"
+    fi
+    printf '#!/bin/sh\nexit 0\n' >"$E2E_DIR/wm-bin/fbsetbg"
+    chmod +x "$E2E_DIR/wm-bin/fbsetbg"
+    HOME="$E2E_DIR/wm-home" PATH="$E2E_DIR/wm-bin:${PATH#"$E2E_DIR/bin:"}" \
+        setsid dbus-run-session -- "$1" >"$E2E_DIR/wm-$1.txt" 2>&1 &
+    BOX_WM_PID=$!
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$tenths" -lt 100 ] || e2e_fail "$1 did not start: $(cat "$E2E_DIR/wm-$1.txt")"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    e2e_log "$1 (pid $BOX_WM_PID) manages $DISPLAY"
+}
+
+# With the manager go its session bus and the accessibility buses some
+# managers start on it.
+box_stop_wm() {
+    [ -n "$BOX_WM_PID" ] || return 0
+    e2e_end_group "$BOX_WM_PID"
+    BOX_WM_PID=""
 }

@@ -30,12 +30,10 @@ display_lost_reap_x() {
 }
 
 display_lost_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     [ -z "$tarvo_xvfb_pid" ] || kill -9 "$tarvo_xvfb_pid" 2>/dev/null || true
     display_lost_reap_x
-    # e2e_cleanup ends the script with the status it finds.
-    (exit "$status")
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 display_lost_setup() {

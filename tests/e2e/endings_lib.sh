@@ -25,10 +25,9 @@ ENDINGS_HOW=""
 ENDINGS_GAME=""
 
 endings_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     endings_release
-    (exit "$status")
-    display_lost_cleanup
+    display_lost_cleanup "$status"
 }
 
 endings_setup() {

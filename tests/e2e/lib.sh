@@ -67,8 +67,11 @@ e2e_skip() {
     exit 0
 }
 
+# The last cleanup of a chain: a cleanup that runs before it (the EXIT trap
+# of a lib or a test) hands the status on as the argument, since a bare
+# (exit "$status") there ends the trap under set -e and skips the rest.
 e2e_cleanup() {
-    local status=$?
+    local status="${1:-$?}"
     if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
@@ -84,6 +87,22 @@ e2e_cleanup() {
         fi
     fi
     exit "$status"
+}
+
+# e2e_end_group PGID: ends the process group that PGID leads (started with
+# setsid) and waits until none of it runs, after 3 s by SIGKILL. Killing the
+# leader alone leaves what it started: a session bus outlives its
+# dbus-run-session. A zombie counts as ended: init may take seconds to reap it.
+e2e_end_group() {
+    local group="$1" tenths=0
+    kill -- "-$group" 2>/dev/null || true
+    wait "$group" 2>/dev/null || true
+    while ps -e -o pgid=,stat= | awk -v g="$group" '$1 == g && $2 !~ /^Z/ { alive = 1 } END { exit !alive }'; do
+        [ "$tenths" -ne 30 ] || kill -9 -- "-$group" 2>/dev/null || true
+        [ "$tenths" -lt 50 ] || return 0
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
 }
 
 # A held key counts once: with the server's autorepeat on, a release that comes

@@ -18,8 +18,10 @@ printf '%s\n' "\$last" >>"$E2E_MESSAGES"
 EOF2
 
 # The game's own output goes through a pipe, which the limit does not touch.
-(cd "$E2E_WORK" && bash -c 'trap "" XFSZ; ulimit -S -f 0; exec timeout 120 "$0"' "$TARVO_BIN" 2>&1 |
-    cat >"$E2E_DIR/stdout.txt"; exit "${PIPESTATUS[0]}") &
+# No shell stays between the test and the game's timeout: ending a shell that
+# waits on a pipeline would leave the game running.
+(cd "$E2E_WORK" && exec bash -c 'trap "" XFSZ; ulimit -S -f 0; exec timeout 120 "$0"' "$TARVO_BIN" \
+    > >(cat >"$E2E_DIR/stdout.txt") 2>&1) &
 E2E_PID=$!
 sleep 1
 xdotool mousemove 320 240

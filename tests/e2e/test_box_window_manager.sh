@@ -18,49 +18,6 @@ command -v dbus-run-session >/dev/null || e2e_skip "no dbus-run-session (package
 e2e_use_place
 box_real_messages
 BOX_COVER="$TARVO_TESTBIN/box_cover"
-WM_PID=""
-
-wm_stop() {
-    [ -n "$WM_PID" ] || return 0
-    kill "$WM_PID" 2>/dev/null || true
-    wait "$WM_PID" 2>/dev/null || true
-    WM_PID=""
-}
-
-wm_cleanup() {
-    local status=$?
-    wm_stop
-    (exit "$status")
-    box_cleanup
-}
-trap wm_cleanup EXIT
-
-# The manager runs in a session bus and a HOME of its own, and is ready once
-# it names its check window on the root window. Its own boxes are not the
-# game's: fluxbox's wallpaper setter, which finds no wallpaper program here,
-# is left out, and what it runs does not go through the recording xmessage.
-wm_start() {
-    local tenths=0
-    rm -rf "$E2E_DIR/wm-home"
-    mkdir -p "$E2E_DIR/wm-home" "$E2E_DIR/wm-bin"
-    if [ -n "$2" ]; then
-        mkdir "$E2E_DIR/wm-home/.fluxbox"
-        printf '[app] (class=Xmessage)\n  [Position] (UPPERLEFT) {%s}\n[end]\n' "$2" \
-            >"$E2E_DIR/wm-home/.fluxbox/apps"
-    fi
-    printf '#!/bin/sh\nexit 0\n' >"$E2E_DIR/wm-bin/fbsetbg"
-    chmod +x "$E2E_DIR/wm-bin/fbsetbg"
-    HOME="$E2E_DIR/wm-home" PATH="$E2E_DIR/wm-bin:${PATH#"$E2E_DIR/bin:"}" \
-        dbus-run-session -- "$1" >"$E2E_DIR/wm-$1.txt" 2>&1 &
-    WM_PID=$!
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$tenths" -lt 100 ] || e2e_fail "$1 did not start: $(cat "$E2E_DIR/wm-$1.txt")"
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
-    e2e_log "$1 (pid $WM_PID) manages $DISPLAY"
-}
-
 # box_placed: the box (BOX_WID) shows above every other window, inside the
 # picture shown (the mode's size at the viewport); sets PLACES ("X Y W H" of
 # what shows of it with its frame, then of the box) and VIEW, else WHY.
@@ -190,10 +147,10 @@ for row in "${cases[@]}"; do
         1024x768) box_start_xorg xorg-dummy.conf ;;
     esac
     [ "$(box_mode)" = "$DESKTOP" ] || e2e_fail "Xorg started in $(box_mode), not $DESKTOP"
-    wm_start "$wm" "$placed"
+    box_start_wm "$wm" "$placed"
     no_loading_picture "$what" "$bpp"
     damaged_fonts_then_exit "$what" "$how"
-    wm_stop
+    box_stop_wm
     box_stop_xorg
     e2e_log "$what: every box in sight and answered"
 done

@@ -34,9 +34,7 @@ segments_cleanup() {
         E2E_PID=""
     fi
     stop_server
-    # e2e_cleanup ends the script with the status it finds.
-    (exit "$status")
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 trap segments_cleanup EXIT
 
