@@ -42,6 +42,10 @@ E2E_LAST_SHOT=""
 E2E_PLACE=""
 E2E_PLACE_MODE=""
 E2E_KEY_DELAY="${E2E_KEY_DELAY:-0.2}"
+# Empty: keys and the pointer go through XTEST (xdotool). Else a function
+# that takes "key NAME", "type TEXT" and "hold NAME SECONDS" and sends them
+# the way a player's keyboard goes, and the pointer is left where it is.
+E2E_INPUT=""
 
 e2e_log() {
     echo "[$E2E_NAME] $*" >&2
@@ -339,7 +343,7 @@ e2e_start() {
     E2E_PID=$!
     e2e_log "started $TARVO_BIN (pid $E2E_PID) in $E2E_WORK"
     sleep "${E2E_START_DELAY:-1}"
-    xdotool mousemove 320 240 || true
+    [ -n "$E2E_INPUT" ] || xdotool mousemove 320 240 || true
 }
 
 # True while the game runs.
@@ -372,14 +376,14 @@ e2e_key() {
     local k
     for k in "$@"; do
         e2e_running || e2e_fail "the game ended before key $k"
-        xdotool key "$k"
+        if [ -n "$E2E_INPUT" ]; then "$E2E_INPUT" key "$k"; else xdotool key "$k"; fi
         sleep "$E2E_KEY_DELAY"
     done
 }
 
 e2e_type() {
     e2e_running || e2e_fail "the game ended before typing $1"
-    xdotool type --delay 120 "$1"
+    if [ -n "$E2E_INPUT" ]; then "$E2E_INPUT" type "$1"; else xdotool type --delay 120 "$1"; fi
     sleep "$E2E_KEY_DELAY"
 }
 

@@ -50,9 +50,13 @@ shot_message_lines() {
 # may fall between two reads.
 hold_key() {
     e2e_running || e2e_fail "the game ended before holding $1"
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
+    if [ -n "$E2E_INPUT" ]; then
+        "$E2E_INPUT" hold "$1" "$2"
+    else
+        xdotool keydown "$1"
+        sleep "$2"
+        xdotool keyup "$1"
+    fi
 }
 
 # Escape held past a frame end: the match fades out to the single-player menu.
