@@ -34,17 +34,28 @@ fresh_game() {
     BOX_COUNT=0
 }
 
-# The game's picture is the topmost window, as large as the desktop.
+# The game's picture now into $E2E_DIR/NAME.png (its top CROP, default the
+# whole of it).
+game_shot() {
+    import -window "$(wayland_game_window)" -crop "${2:-640x480}+0+0" +repage "$E2E_DIR/$1.png"
+}
+
+# The game's picture is the topmost window, as large as the desktop, and
+# drawn (the compositor scales the game's 640x480 to the whole output).
 game_on_top() {
-    local tenths=0 top
-    while :; do
-        top="$(xwininfo -root -children | sed -n '/children:$/{n;p;q}')"
-        case "$top" in
-            *"(has no name): ()  1920x1080+0+0"*) return 0 ;;
-        esac
+    local tenths=0 top="" mean=0
+    until case "$top" in *"(has no name): ()  1920x1080+0+0"*) true ;; *) false ;; esac; do
         [ "$tenths" -lt 50 ] || e2e_fail "$1: the topmost window is not the game's: $top"
         sleep 0.1
         tenths=$((tenths + 1))
+        top="$(xwininfo -root -children | sed -n '/children:$/{n;p;q}')"
+    done
+    until [ "$mean" -gt 20 ]; do
+        [ "$tenths" -lt 150 ] || e2e_fail "$1: the game's picture is black ($mean of 1000)"
+        sleep 0.1
+        tenths=$((tenths + 1))
+        game_shot top
+        mean="$(shot_brightness "$E2E_DIR/top.png" 640x480+0+0)"
     done
 }
 
@@ -111,11 +122,13 @@ menus_to_exit() {
     [ "$last" = " 0 PEPA 1 10 1 1 1 0 0" ] || e2e_fail "$holder: the game line is '$last'"
     no_game_window "$holder"
     keyboard_back "$holder"
+    wayland_end_clients
     e2e_log "the keyboard held by $holder before: menus, name and EXIT reached"
 }
 
 # Waits for the next box, answers it with Return typed through the
-# compositor, which gives the box its keyboard.
+# compositor, which gives the box its keyboard. Nothing else of the desktop
+# holds the keyboard to hand it back to after the box.
 box_answered_by_return() {
     box_window 30 || e2e_fail "$1: no box on screen within 30 s"
     sleep 0.5
@@ -196,16 +209,10 @@ turns_with_mouse() {
     e2e_log "24 motions of 100 pixels to the $side turned the soldier each time"
 }
 
-# The game's picture now into $E2E_DIR/NAME.png (its top CROP, default the
-# whole of it).
-game_shot() {
-    import -window "$(wayland_game_window)" -crop "${2:-640x480}+0+0" +repage "$E2E_DIR/$1.png"
-}
-
 # While the match runs, each frame draws the aiming line in a new colour;
 # paused, none is drawn.
 paused_and_on() {
-    local paused
+    local paused angle
     e2e_key p
     sleep 0.5
     game_shot paused_a 640x400
@@ -213,9 +220,11 @@ paused_and_on() {
     game_shot paused_b 640x400
     paused="$(shot_diff "$E2E_DIR/paused_a.png" "$E2E_DIR/paused_b.png" 640x400+0+0)"
     [ "$paused" -eq 0 ] || e2e_fail "P did not pause the match ($paused pixels changed)"
-    e2e_key Return
+    # The pause reads Enter held, every tenth of a second.
+    hold_key Return 0.4
     sleep 1
-    e2e_log "paused, and on again aiming at $(aim_angle) degrees"
+    angle="$(aim_angle)"
+    e2e_log "paused, and on again aiming at $angle degrees"
 }
 
 match_by_mouse() {

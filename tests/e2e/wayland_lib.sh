@@ -16,6 +16,7 @@
 # wayland_move DX DY COUNT PAUSE  relative mouse motions, as a mouse sends them
 # wayland_button CODE 1|0  an evdev mouse button (272 the left) down or up
 # wayland_client NAME CMD...  another program of the desktop, ended with it
+#                      or by wayland_end_clients
 # wayland_focus_is_x WINDOW  the compositor's active X window is WINDOW
 # wayland_game_window  prints the game's fullscreen window, once it shows
 
@@ -25,14 +26,12 @@ WAYLAND_CLIENTS=()
 WAYLAND_PYTHON=/usr/bin/python3
 
 wayland_cleanup() {
-    local status=$? pid
+    local status=$?
     if declare -F box_end_game >/dev/null; then
         box_end_game
         [ -z "${E2E_DIR:-}" ] || box_close_all
     fi
-    for pid in "${WAYLAND_CLIENTS[@]}"; do
-        e2e_end_group "$pid"
-    done
+    wayland_end_clients
     if [ -n "$WAYLAND_INPUT_PID" ]; then
         exec {WAYLAND_IN}>&- 2>/dev/null || true
         kill "$WAYLAND_INPUT_PID" 2>/dev/null || true
@@ -164,6 +163,14 @@ wayland_client() {
     setsid "$@" >"$E2E_DIR/wayland/$name.txt" 2>&1 </dev/null &
     WAYLAND_CLIENTS+=("$!")
     e2e_log "$name (pid $!) runs on the desktop"
+}
+
+wayland_end_clients() {
+    local pid
+    for pid in "${WAYLAND_CLIENTS[@]}"; do
+        e2e_end_group "$pid"
+    done
+    WAYLAND_CLIENTS=()
 }
 
 # The window the compositor made active, else nothing.
