@@ -94,7 +94,8 @@ void take_keyboard_focus()
     XSync(d, False);
     XUNLOCK();
     // A manager raises the window it activates, over the game's if it can.
-    for (int tries = 0; tries < 50 && root_window_property(d, "_NET_ACTIVE_WINDOW") != _xwin.wm_window; tries++)
+    for (int tries = 0; tries < 50 && root_window_property(d, "_NET_ACTIVE_WINDOW") != _xwin.wm_window;
+         tries++)
         usleep(10000);
     XLOCK();
     XRaiseWindow(d, _xwin.fs_window);

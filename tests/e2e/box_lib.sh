@@ -296,3 +296,15 @@ box_stop_wm() {
     e2e_end_group "$BOX_WM_PID"
     BOX_WM_PID=""
 }
+
+# The working directory's fonts.dat damaged, the whole data at the later data
+# place (e2e_use_place) and ~/.tarvo a directory: the game shows the boxes of
+# the damaged file, plays on with the installed one, and shows a box at EXIT.
+box_damaged_fonts_data() {
+    e2e_shadow_data gfx
+    e2e_link_data maps sfx
+    rm "$E2E_WORK/gfx/view/fonts.dat"
+    head -c 3000 "$TARVO_DATA/gfx/view/fonts.dat" >"$E2E_WORK/gfx/view/fonts.dat"
+    ln -s "$TARVO_DATA/gfx" "$TARVO_DATA/maps" "$TARVO_DATA/sfx" "$E2E_PLACE/"
+    mkdir "$E2E_SETTINGS"
+}

@@ -101,12 +101,7 @@ no_loading_picture() {
 damaged_fonts_then_exit() {
     local what="$1, damaged fonts" how="$2"
     fresh_game
-    e2e_shadow_data gfx
-    e2e_link_data maps sfx
-    rm "$E2E_WORK/gfx/view/fonts.dat"
-    head -c 3000 "$TARVO_DATA/gfx/view/fonts.dat" >"$E2E_WORK/gfx/view/fonts.dat"
-    ln -s "$TARVO_DATA/gfx" "$TARVO_DATA/maps" "$TARVO_DATA/sfx" "$E2E_PLACE/"
-    mkdir "$E2E_SETTINGS"
+    box_damaged_fonts_data
     E2E_START_DELAY=0 e2e_start
     box_seen "$what, first box"
     while box_window 3; do
