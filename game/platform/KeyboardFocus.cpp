@@ -80,6 +80,11 @@ static void ask_to_be_active(Display* d, Window w, Time now)
                &e);
 }
 
+static bool managed_window_active(Display* d)
+{
+    return root_window_property(d, "_NET_ACTIVE_WINDOW") == _xwin.wm_window;
+}
+
 void take_keyboard_focus()
 {
     if (!holds_screen())
@@ -94,8 +99,7 @@ void take_keyboard_focus()
     XSync(d, False);
     XUNLOCK();
     // A manager raises the window it activates, over the game's if it can.
-    for (int tries = 0; tries < 50 && root_window_property(d, "_NET_ACTIVE_WINDOW") != _xwin.wm_window;
-         tries++)
+    for (int tries = 0; tries < 50 && !managed_window_active(d); tries++)
         usleep(10000);
     XLOCK();
     XRaiseWindow(d, _xwin.fs_window);
