@@ -11,8 +11,7 @@
 
 static bool holds_screen()
 {
-    return on_x_display() && gfx_driver != NULL && !gfx_driver->windowed
-           && _xwin.wm_window != None && _xwin.fs_window != None;
+    return holds_input() && _xwin.wm_window != None && _xwin.fs_window != None;
 }
 
 static Window root_window_property(Display* d, const char* name)

@@ -10,5 +10,8 @@
 
 // True while the game library runs on an X display.
 bool on_x_display();
+// True while its fullscreen driver holds the screen, the keyboard and the
+// pointer.
+bool holds_input();
 
 #endif

@@ -29,7 +29,7 @@ bool on_x_display()
     return system_driver != NULL && system_driver->id == SYSTEM_XWINDOWS && _xwin.display != NULL;
 }
 
-static bool holds_input()
+bool holds_input()
 {
     return on_x_display() && gfx_driver != NULL && !gfx_driver->windowed;
 }

@@ -12,7 +12,6 @@
 #                      and e2e_key, e2e_type and hold_key type through it
 # wayland_key KEY...   taps keys through the compositor (xdotool types into
 #                      the X server, around the compositor's keyboard focus)
-# wayland_hold KEY S   holds a key S seconds
 # wayland_move DX DY COUNT PAUSE  relative mouse motions, as a mouse sends them
 # wayland_button CODE 1|0  an evdev mouse button (272 the left) down or up
 # wayland_client NAME CMD...  another program of the desktop, ended with it
@@ -29,7 +28,6 @@ wayland_cleanup() {
     local status=$?
     if declare -F box_end_game >/dev/null; then
         box_end_game
-        [ -z "${E2E_DIR:-}" ] || box_close_all
     fi
     wayland_end_clients
     if [ -n "$WAYLAND_INPUT_PID" ]; then
@@ -38,7 +36,7 @@ wayland_cleanup() {
         wait "$WAYLAND_INPUT_PID" 2>/dev/null || true
     fi
     [ -z "$WAYLAND_PID" ] || e2e_end_group "$WAYLAND_PID"
-    e2e_cleanup "$status"
+    if declare -F box_cleanup >/dev/null; then box_cleanup "$status"; else e2e_cleanup "$status"; fi
 }
 
 wayland_need() {
@@ -142,10 +140,6 @@ wayland_input() {
 
 wayland_key() {
     wayland_input key "$@"
-}
-
-wayland_hold() {
-    wayland_input hold "$1" "$2"
 }
 
 wayland_move() {
