@@ -1,5 +1,7 @@
 #include "KeyboardFocus.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -33,12 +35,25 @@ static Window root_window_property(Display* d, const char* name)
     return found;
 }
 
-// The root window names the manager's check window while one runs. Only the
-// root window is asked: another client's window may be gone by the time it
-// is read, and an error on the library's connection ends the game.
-static bool window_manager_runs(Display* d)
+// The root window names the manager's check window while one runs, a child
+// of the root window; a manager that was killed leaves the name behind. Only
+// the root window is asked: another client's window may be gone by the time
+// it is read, and an error on the library's connection ends the game.
+static Window running_manager(Display* d)
 {
-    return root_window_property(d, "_NET_SUPPORTING_WM_CHECK") != None;
+    Window check = root_window_property(d, "_NET_SUPPORTING_WM_CHECK");
+    Window root, parent;
+    Window* children = NULL;
+    unsigned int count = 0;
+    bool found = false;
+    XLOCK();
+    if (check != None && XQueryTree(d, XDefaultRootWindow(d), &root, &parent, &children, &count))
+        for (unsigned int i = 0; i < count && !found; i++)
+            found = children[i] == check;
+    XUNLOCK();
+    if (children != NULL)
+        XFree(children);
+    return found ? check : None;
 }
 
 // The server's time now: a manager weighs an activation against the player's
@@ -84,20 +99,16 @@ static bool managed_window_active(Display* d)
     return root_window_property(d, "_NET_ACTIVE_WINDOW") == _xwin.wm_window;
 }
 
-void take_keyboard_focus()
+// The manager's window shown and asked to be active, the game's raised over
+// it: a manager raises the window it activates, over the game's if it can.
+static void show_managed_window(Display* d)
 {
-    if (!holds_screen())
-        return;
-    Display* d = _xwin.display;
-    if (!window_manager_runs(d))
-        return;
     Time now = server_time();
     XLOCK();
     XMapWindow(d, _xwin.wm_window);
     ask_to_be_active(d, _xwin.wm_window, now);
     XSync(d, False);
     XUNLOCK();
-    // A manager raises the window it activates, over the game's if it can.
     for (int tries = 0; tries < 50 && !managed_window_active(d); tries++)
         usleep(10000);
     XLOCK();
@@ -106,12 +117,139 @@ void take_keyboard_focus()
     XUNLOCK();
 }
 
+// Between take_keyboard_focus and give_up_keyboard_focus the game's window is
+// on the screen, and focus_manager names the manager that was asked (None
+// where none runs). Both are shared with the watch below.
+static pthread_mutex_t focus_lock = PTHREAD_MUTEX_INITIALIZER;
+static bool game_shown = false;
+static Window focus_manager = None;
+
+// A manager that ends hands the windows it managed back to the server, which
+// maps them on top of every other: the manager's window over the game's. One
+// that starts later knows nothing of the game. Both are followed on a
+// connection of the game's own, whose errors only mean a window is gone.
+static Display* watch = NULL;
+
+bool is_keyboard_focus_watch(Display* display)
+{
+    return display != NULL && display == watch;
+}
+
+static void watch_manager_window(Window manager)
+{
+    if (manager == None)
+        return;
+    XSelectInput(watch, manager, StructureNotifyMask);
+    XSync(watch, False);
+}
+
+static bool window_viewable(Display* d, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+static void keep_managed_window_off()
+{
+    if (window_viewable(watch, _xwin.wm_window))
+        XUnmapWindow(watch, _xwin.wm_window);
+    XRaiseWindow(watch, _xwin.fs_window);
+    XSync(watch, False);
+}
+
+static void follow_manager()
+{
+    if (!game_shown)
+        return;
+    Window manager = running_manager(watch);
+    if (manager == None)
+        keep_managed_window_off();
+    else if (manager != focus_manager)
+    {
+        watch_manager_window(manager);
+        show_managed_window(watch);
+    }
+    focus_manager = manager;
+}
+
+static bool tells_of_manager(const XEvent& e, Atom check)
+{
+    switch (e.type)
+    {
+    case MapNotify:
+    case ReparentNotify:
+    case DestroyNotify:
+        return true;
+    case PropertyNotify:
+        return e.xproperty.atom == check;
+    default:
+        return false;
+    }
+}
+
+static void* watch_managers(void*)
+{
+    Atom check = XInternAtom(watch, "_NET_SUPPORTING_WM_CHECK", False);
+    for (;;)
+    {
+        XEvent e;
+        XNextEvent(watch, &e);
+        if (!tells_of_manager(e, check))
+            continue;
+        pthread_mutex_lock(&focus_lock);
+        follow_manager();
+        pthread_mutex_unlock(&focus_lock);
+    }
+    return NULL;
+}
+
+// The leave signals go to the main thread, as from the library's threads.
+static void start_watch(Window manager)
+{
+    if (watch != NULL)
+        return;
+    watch = XOpenDisplay(XDisplayString(_xwin.display));
+    if (watch == NULL)
+        return;
+    XSelectInput(watch, XDefaultRootWindow(watch), PropertyChangeMask);
+    XSelectInput(watch, _xwin.wm_window, StructureNotifyMask);
+    watch_manager_window(manager);
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    pthread_t thread;
+    if (pthread_create(&thread, NULL, watch_managers, NULL) == 0)
+        pthread_detach(thread);
+    pthread_sigmask(SIG_SETMASK, &old, NULL);
+}
+
+void take_keyboard_focus()
+{
+    if (!holds_screen())
+        return;
+    pthread_mutex_lock(&focus_lock);
+    game_shown = true;
+    focus_manager = running_manager(_xwin.display);
+    if (focus_manager != None)
+    {
+        show_managed_window(_xwin.display);
+        start_watch(focus_manager);
+    }
+    pthread_mutex_unlock(&focus_lock);
+}
+
 void give_up_keyboard_focus()
 {
-    if (!holds_screen() || !window_manager_runs(_xwin.display))
+    if (!holds_screen())
         return;
-    XLOCK();
-    XWithdrawWindow(_xwin.display, _xwin.wm_window, _xwin.screen);
-    XSync(_xwin.display, False);
-    XUNLOCK();
+    pthread_mutex_lock(&focus_lock);
+    game_shown = false;
+    if (focus_manager != None)
+    {
+        XLOCK();
+        XWithdrawWindow(_xwin.display, _xwin.wm_window, _xwin.screen);
+        XSync(_xwin.display, False);
+        XUNLOCK();
+    }
+    pthread_mutex_unlock(&focus_lock);
 }

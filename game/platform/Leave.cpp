@@ -15,6 +15,7 @@
 #include "DesktopMode.h"
 #include "DisplayErrors.h"
 #include "Entry.h"
+#include "KeyboardFocus.h"
 #include "LibraryX.h"
 #include "MessageBox.h"
 #include "SharedMemory.h"
@@ -252,7 +253,7 @@ static int on_display_lost(Display* display)
 static int on_display_error(Display* display, XErrorEvent* error)
 {
     if (is_desktop_mode_connection(display) || is_shared_memory_trial(display)
-        || is_message_box_watch(display))
+        || is_message_box_watch(display) || is_keyboard_focus_watch(display))
         return 0;
     char line[512];
     describe_display_error(display, error, line, sizeof(line));

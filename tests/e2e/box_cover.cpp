@@ -8,9 +8,9 @@
 //                   when no other viewable top-level window above its
 //                   top-level window overlaps the first, else 1, naming the
 //                   one on stderr
-//   box_cover top   prints the topmost viewable top-level window as "X Y
-//                   WIDTH HEIGHT OVERRIDE" (OVERRIDE 1 for a window no
-//                   window manager handles)
+//   box_cover top   prints the topmost viewable top-level window on the
+//                   desktop as "X Y WIDTH HEIGHT OVERRIDE" (OVERRIDE 1 for
+//                   a window no window manager handles)
 //
 // Status 2 for a window not found or not viewable, 3 without a display.
 
@@ -78,13 +78,15 @@ static bool frame_extents(Display* d, Window w, long extents[4])
     return known;
 }
 
+// Managers keep windows of their own off the desktop, which show nothing.
 static int print_top(Display* d, Window* stack, unsigned int count)
 {
+    Rect desktop = { 0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)) };
     for (unsigned int i = count; i-- > 0;)
     {
         Rect r;
         bool override;
-        if (viewable_rect(d, stack[i], &r, &override))
+        if (viewable_rect(d, stack[i], &r, &override) && overlap(r, desktop))
         {
             printf("%d %d %d %d %d\n", r.x, r.y, r.w, r.h, override ? 1 : 0);
             return 0;

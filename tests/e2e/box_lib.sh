@@ -13,8 +13,10 @@
 # box_start_xorg [CONF] an Xorg of the test's own, headless (dummy driver,
 #                      CONF beside this file, default xorg-dummy.conf), as
 #                      DISPLAY; box_mode prints the mode in use (e.g. 640x480)
-# box_start_wm NAME [PLACE] the window manager NAME on it (fluxbox: putting
-#                      every xmessage at PLACE, "X Y"); box_stop_wm ends it
+# box_start_wm NAME [PLACE [OPTION...]] the window manager NAME on it, given
+#                      the OPTIONs (fluxbox: putting every xmessage at PLACE,
+#                      "X Y"); box_stop_wm ends it;
+#                      box_wm_running is true while a manager runs
 
 BOX_PROBE="$TARVO_TESTBIN/grab_probe"
 BOX_VIEW="$TARVO_TESTBIN/view_port"
@@ -268,25 +270,35 @@ box_stop_xorg() {
 # finds no wallpaper program here, is left out, and what it runs does not go
 # through the recording xmessage.
 box_start_wm() {
-    local tenths=0
+    local name="$1" place="${2:-}" tenths=0
+    shift
+    [ $# -eq 0 ] || shift
     rm -rf "$E2E_DIR/wm-home"
     mkdir -p "$E2E_DIR/wm-home" "$E2E_DIR/wm-bin"
-    if [ -n "${2:-}" ]; then
+    if [ -n "$place" ]; then
         mkdir "$E2E_DIR/wm-home/.fluxbox"
-        printf '[app] (class=Xmessage)\n  [Position] (UPPERLEFT) {%s}\n[end]\n' "$2" \
+        printf '[app] (class=Xmessage)\n  [Position] (UPPERLEFT) {%s}\n[end]\n' "$place" \
             >"$E2E_DIR/wm-home/.fluxbox/apps"
     fi
     printf '#!/bin/sh\nexit 0\n' >"$E2E_DIR/wm-bin/fbsetbg"
     chmod +x "$E2E_DIR/wm-bin/fbsetbg"
     HOME="$E2E_DIR/wm-home" PATH="$E2E_DIR/wm-bin:${PATH#"$E2E_DIR/bin:"}" \
-        setsid dbus-run-session -- "$1" >"$E2E_DIR/wm-$1.txt" 2>&1 &
+        setsid dbus-run-session -- "$name" "$@" >"$E2E_DIR/wm-$name.txt" 2>&1 &
     BOX_WM_PID=$!
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$tenths" -lt 100 ] || e2e_fail "$1 did not start: $(cat "$E2E_DIR/wm-$1.txt")"
+    until box_wm_running; do
+        [ "$tenths" -lt 100 ] || e2e_fail "$name did not start: $(cat "$E2E_DIR/wm-$name.txt")"
         sleep 0.1
         tenths=$((tenths + 1))
     done
-    e2e_log "$1 (pid $BOX_WM_PID) manages $DISPLAY"
+    e2e_log "$name $* (pid $BOX_WM_PID) manages $DISPLAY"
+}
+
+# A manager runs: the root window names its check window, and that window
+# exists (one killed leaves the name behind).
+box_wm_running() {
+    local check
+    check="$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')"
+    [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
 }
 
 # With the manager go its session bus and the accessibility buses some

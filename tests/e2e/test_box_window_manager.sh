@@ -7,7 +7,11 @@
 # picture: its box, then status 1. A damaged fonts.dat in the working
 # directory with a whole one installed: its boxes, then the game is on top
 # again, holds keyboard and pointer, draws its menu and answers keys to EXIT;
-# with ~/.tarvo a directory the box there, then status 0.
+# with ~/.tarvo a directory the box there, then status 0. A manager killed
+# or terminated under the menu, where the window the game shows it lies in
+# the picture, and then started again: the game's picture stays on top with
+# no window of the game's over it, and EXIT ends it with status 0 and the
+# desktop's mode back.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/box_lib.sh"
 . "$(dirname "$0")/match_lib.sh"
@@ -120,31 +124,121 @@ damaged_fonts_then_exit() {
     ! grep -qF "Unable to open" "$E2E_DIR/stdout.txt" || e2e_fail "$what: the EXIT box did not end by its OK"
 }
 
-# window manager | desktop | where it puts every xmessage itself (fluxbox
-# only) | how the EXIT box is answered | colour depth at the missing picture
+# managed_place: where the window the game shows its manager lies, "X Y W H",
+# or nothing while it is not viewable.
+managed_place() {
+    local wid
+    wid="$(xdotool search --name '^Tarvo - Linux' 2>/dev/null | head -n 1)" || true
+    [ -n "$wid" ] || return 0
+    xwininfo -id "$wid" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } /Map State: IsViewable/ { seen = 1 }
+        END { if (seen) print x, y, w, h }'
+}
+
+# wm_pid: the manager itself, inside the session bus it was started in.
+wm_pid() {
+    ps -o pid=,comm= --ppid "$BOX_WM_PID" | awk -v n="$1" '$2 == substr(n, 1, 15) { print $1 }'
+}
+
+# in_view PLACE VIEW: what shows of PLACE ("X Y W H") in VIEW, as "X Y W H";
+# false where nothing does.
+in_view() {
+    local x y w h vx vy vw vh left top right bottom
+    read -r x y w h <<<"$1"
+    read -r vx vy vw vh <<<"$2"
+    left=$((x > vx ? x : vx))
+    top=$((y > vy ? y : vy))
+    right=$((x + w < vx + vw ? x + w : vx + vw))
+    bottom=$((y + h < vy + vh ? y + h : vy + vh))
+    [ "$left" -lt "$right" ] && [ "$top" -lt "$bottom" ] || return 1
+    echo "$left $top $((right - left)) $((bottom - top))"
+}
+
+# The picture at PLACE ("X Y W H") is the game's, not a black block.
+picture_at() {
+    local what="$1" x y w h mean
+    read -r x y w h <<<"$2"
+    e2e_shot "$3"
+    mean="$(shot_brightness "$E2E_LAST_SHOT" "${w}x$h+$x+$y")"
+    [ "$mean" -gt 20 ] || e2e_fail "$what: the picture at $x,$y, ${w}x$h, is black ($mean of 1000)"
+}
+
+# The manager ended by a signal under the game's menu, then one started again:
+# the game's picture stays on top, with no window of the game's over it
+# where the manager's one lay in it, and EXIT still ends the game.
+manager_ends_under_menu() {
+    local what="$1, $3 ended under the menu" wm="$2" signal="$3" place="" tenths=0 view shown
+    fresh_game
+    e2e_link_data
+    e2e_write_settings sound=0 music=0
+    E2E_START_DELAY=0 e2e_start
+    until [ -n "$place" ]; do
+        [ "$tenths" -lt 300 ] || e2e_fail "$what: the game showed its manager no window"
+        sleep 0.1
+        tenths=$((tenths + 1))
+        place="$(managed_place)"
+    done
+    sleep 2
+    view="$("$BOX_VIEW")" || e2e_fail "$what: the viewport cannot be read"
+    shown="$(in_view "$place" "$view")" ||
+        e2e_fail "$what: $wm put the game's window at $place, outside the picture $view"
+    game_on_top "$what, before"
+    picture_at "$what, before" "$shown" before
+    kill -s "$signal" "$(wm_pid "$wm")"
+    tenths=0
+    while box_wm_running; do
+        [ "$tenths" -lt 100 ] || e2e_fail "$what: $wm still runs 10 s after SIG$signal"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    sleep 1
+    game_on_top "$what, after"
+    picture_at "$what, after" "$shown" after
+    box_stop_wm
+    # shellcheck disable=SC2086
+    box_start_wm "$wm" "" $options
+    sleep 2
+    game_on_top "$what, $wm started again"
+    e2e_key Up Return
+    sleep 1
+    e2e_key space
+    e2e_wait_exit 15
+    e2e_expect_status 0
+    box_expect_mode "$DESKTOP" "$what, after EXIT"
+    e2e_log "$what: the game on top, no block at $shown (of its window at $place), EXIT 0"
+}
+
+# window manager and its options | desktop | where it puts every xmessage
+# itself (fluxbox only) | how the EXIT box is answered | colour depth at the
+# missing picture | the signal that ends the manager under the menu, where
+# the window the game shows it lies in the picture
 cases=(
-    "openbox|1920x1080||typed|32"
-    "metacity|1920x1080||click|16"
-    "fluxbox|1920x1080||typed|8"
-    "fluxbox|1920x1080|1200 700|click|32"
-    "openbox|1024x768||click|16"
+    "openbox|1920x1080||typed|32|"
+    "metacity|1920x1080||click|16|KILL"
+    "fluxbox|1920x1080||typed|8|"
+    "fluxbox|1920x1080|1200 700|click|32|"
+    "openbox|1024x768||click|16|TERM"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r wm DESKTOP placed how bpp <<<"$row"
+    IFS='|' read -r manager DESKTOP placed how bpp ending <<<"$row"
+    read -r wm options <<<"$manager"
     if ! command -v "$wm" >/dev/null; then
         e2e_log "no $wm here (package $wm): not tried"
         continue
     fi
-    what="$wm on $DESKTOP${placed:+, placing boxes at $placed}"
+    what="$manager on $DESKTOP${placed:+, placing boxes at $placed}"
     case "$DESKTOP" in
         1920x1080) box_start_xorg xorg-dummy-1080.conf ;;
         1024x768) box_start_xorg xorg-dummy.conf ;;
     esac
     [ "$(box_mode)" = "$DESKTOP" ] || e2e_fail "Xorg started in $(box_mode), not $DESKTOP"
-    box_start_wm "$wm" "$placed"
+    # shellcheck disable=SC2086
+    box_start_wm "$wm" "$placed" $options
     no_loading_picture "$what" "$bpp"
     damaged_fonts_then_exit "$what" "$how"
+    [ -z "$ending" ] || manager_ends_under_menu "$what" "$wm" "$ending"
     box_stop_wm
     box_stop_xorg
     e2e_log "$what: every box in sight and answered"
