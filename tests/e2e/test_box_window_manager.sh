@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Under the window managers players run, on a real Xorg (dummy driver) with a
-# 1920x1080 or 1024x768 desktop, every box shows above the game's fullscreen window,
+# Under the window managers players run (Xfce's, with its compositor off and
+# on, among them), on a real Xorg (dummy driver) with a 1920x1080 or
+# 1024x768 desktop, every box shows above the game's fullscreen window,
 # inside the picture the monitor shows (the game's 640x480 at the viewport),
 # also where the manager puts it elsewhere itself, and Return typed without
 # moving the pointer, or a click on OK, answers it. A missing loading
@@ -219,6 +220,8 @@ cases=(
     "fluxbox|1920x1080||typed|8|"
     "fluxbox|1920x1080|1200 700|click|32|"
     "openbox|1024x768||click|16|TERM"
+    "xfwm4 --compositor=off|1024x768||typed|32|"
+    "xfwm4 --compositor=on|1920x1080||click|16|"
 )
 
 for row in "${cases[@]}"; do
