@@ -16,6 +16,20 @@ static bool holds_screen()
     return holds_input() && _xwin.wm_window != None && _xwin.fs_window != None;
 }
 
+// The library's event thread talks to its connection too; the game's own
+// connections need no lock, and outlive the library's at the end.
+static void lock(Display* d)
+{
+    if (d == _xwin.display)
+        XLOCK();
+}
+
+static void unlock(Display* d)
+{
+    if (d == _xwin.display)
+        XUNLOCK();
+}
+
 static Window root_window_property(Display* d, const char* name)
 {
     Atom type = None;
@@ -23,13 +37,13 @@ static Window root_window_property(Display* d, const char* name)
     unsigned long count = 0, after = 0;
     unsigned char* data = NULL;
     Window found = None;
-    XLOCK();
+    lock(d);
     if (XGetWindowProperty(d, XDefaultRootWindow(d), XInternAtom(d, name, False), 0, 1, False,
                            XA_WINDOW, &type, &format, &count, &after, &data)
             == Success
         && type == XA_WINDOW && format == 32 && count == 1)
         found = reinterpret_cast<unsigned long*>(data)[0];
-    XUNLOCK();
+    unlock(d);
     if (data != NULL)
         XFree(data);
     return found;
@@ -46,11 +60,11 @@ static Window running_manager(Display* d)
     Window* children = NULL;
     unsigned int count = 0;
     bool found = false;
-    XLOCK();
+    lock(d);
     if (check != None && XQueryTree(d, XDefaultRootWindow(d), &root, &parent, &children, &count))
         for (unsigned int i = 0; i < count && !found; i++)
             found = children[i] == check;
-    XUNLOCK();
+    unlock(d);
     if (children != NULL)
         XFree(children);
     return found ? check : None;
@@ -60,9 +74,9 @@ static Window running_manager(Display* d)
 // last input, and takes no time at all as a buggy client's. A property change
 // is answered with its time; it is made to a window of a connection of the
 // game's own, since the library's thread takes every event of its own.
-static Time server_time()
+static Time server_time(Display* server)
 {
-    Display* d = XOpenDisplay(XDisplayString(_xwin.display));
+    Display* d = XOpenDisplay(XDisplayString(server));
     if (d == NULL)
         return CurrentTime;
     XSetWindowAttributes attributes;
@@ -103,18 +117,18 @@ static bool managed_window_active(Display* d)
 // it: a manager raises the window it activates, over the game's if it can.
 static void show_managed_window(Display* d)
 {
-    Time now = server_time();
-    XLOCK();
+    Time now = server_time(d);
+    lock(d);
     XMapWindow(d, _xwin.wm_window);
     ask_to_be_active(d, _xwin.wm_window, now);
     XSync(d, False);
-    XUNLOCK();
+    unlock(d);
     for (int tries = 0; tries < 50 && !managed_window_active(d); tries++)
         usleep(10000);
-    XLOCK();
+    lock(d);
     XRaiseWindow(d, _xwin.fs_window);
     XSync(d, False);
-    XUNLOCK();
+    unlock(d);
 }
 
 // Between take_keyboard_focus and give_up_keyboard_focus the game's window is
