@@ -220,7 +220,7 @@ cases=(
     "fluxbox|1920x1080||typed|8|"
     "fluxbox|1920x1080|1200 700|click|32|"
     "openbox|1024x768||click|16|TERM"
-    "xfwm4 --compositor=off|1024x768||typed|32|"
+    "xfwm4 --compositor=off|1024x768||typed|32|KILL"
     "xfwm4 --compositor=on|1920x1080||click|16|"
 )
 
