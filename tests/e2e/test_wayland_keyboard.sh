@@ -29,6 +29,7 @@ LIBRARY_WINDOW="Tarvo - Linux - port of 0.70"
 AIM="$(dirname "$0")/aim_line.py"
 
 fresh_game() {
+    e2e_expect_no_autorepeat
     rm -rf "${E2E_WORK:?}"/* "${E2E_PLACE:?}"/* "$E2E_SETTINGS" "$E2E_DIR/box.pid"
     : >"$E2E_MESSAGES"
     BOX_COUNT=0

@@ -1,8 +1,9 @@
 # A Wayland desktop: GNOME's compositor, headless, showing X programs through
 # Xwayland and managing their windows, with keys and the mouse sent through
-# its own virtual devices, as a player's keyboard and mouse reach it. Sourced
-# after lib.sh (and box_lib.sh where boxes are answered); wayland_setup stands
-# for e2e_setup or box_setup.
+# its own virtual devices, as a player's keyboard and mouse reach it. Key
+# repeat is off in the compositor's own settings, which Xwayland takes at the
+# first key. Sourced after lib.sh (and box_lib.sh where boxes are answered);
+# wayland_setup stands for e2e_setup or box_setup.
 #
 # wayland_setup        e2e_setup (box_setup), skips where the desktop cannot run
 # wayland_start        the compositor of the test's own, in a session bus, an
@@ -56,9 +57,11 @@ wayland_need() {
 wayland_start_compositor() {
     local dir="$E2E_DIR/wayland" tenths=0 n="" auth
     mkdir -m 700 "$dir" "$dir/runtime"
-    mkdir "$dir/home"
+    mkdir -p "$dir/home/.config/glib-2.0/settings"
+    printf '[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n' \
+        >"$dir/home/.config/glib-2.0/settings/keyfile"
     # shellcheck disable=SC2016
-    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" GSETTINGS_BACKEND=memory \
+    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" GSETTINGS_BACKEND=keyfile \
         setsid unshare -m --propagation private sh -c '
             mount -t tmpfs -o mode=1777 tarvo-x11 /tmp/.X11-unix &&
             exec dbus-run-session -- sh -c "echo \"\$DBUS_SESSION_BUS_ADDRESS\" >\"\$0\" &&
@@ -82,7 +85,6 @@ wayland_start_compositor() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
-    xset r off
     e2e_log "the compositor (pid $WAYLAND_PID) shows X programs on $DISPLAY"
 }
 
@@ -109,8 +111,10 @@ wayland_start_input() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
-    # The compositor makes its virtual keyboard at the first key.
+    # The compositor makes its virtual keyboard at the first key, and
+    # Xwayland takes the compositor's key repeat with it.
     wayland_key Shift_L
+    e2e_expect_no_autorepeat
     E2E_INPUT=wayland_send
 }
 
