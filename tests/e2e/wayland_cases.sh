@@ -170,16 +170,32 @@ aim_angle() {
         e2e_fail "the aiming line cannot be found"
 }
 
+# The aiming line's angle once the soldier has stopped turning: two readings
+# in a row agree. On a loaded machine the game takes motions late.
+settled_angle() {
+    local now next tries=0
+    now="$(aim_angle)"
+    while :; do
+        sleep 0.2
+        next="$(aim_angle)"
+        awk -v a="$now" -v b="$next" 'BEGIN { d = b - a; if (d < 0) d = -d; exit !(d < 3 || d > 357) }' &&
+            break
+        [ "$tries" -lt 20 ] || e2e_fail "the soldier does not stop turning ($now, then $next degrees)"
+        now="$next"
+        tries=$((tries + 1))
+    done
+    echo "$next"
+}
+
 # turns_with_mouse SIDE DX [GROUPS]: GROUPS (24) motions of 100 pixels (mouse
 # steps of DX), 2400 in all, wider than the screen; each turns the soldier to
 # that side (clockwise to the right) by some tens of degrees.
 turns_with_mouse() {
     local side="$1" dx="$2" groups="${3:-24}" before after turn i turns=""
-    before="$(aim_angle)"
+    before="$(settled_angle)"
     for i in $(seq 1 "$groups"); do
         wayland_move "$dx" 0 $((100 / ${dx#-})) 0.008
-        sleep 0.3
-        after="$(aim_angle)"
+        after="$(settled_angle)"
         turn="$(awk -v a="$before" -v b="$after" 'BEGIN { t = b - a; while (t > 180) t -= 360; while (t <= -180) t += 360; printf "%d", t }')"
         case "$side" in
             right) [ "$turn" -le -15 ] && [ "$turn" -ge -170 ] ||
