@@ -11,6 +11,7 @@
 #include "HScreen.h"
 #include "HGFX.h"
 #include "HFader.h"
+#include "platform/PointerInside.h"
 
 BITMAP* b_solds[3];
 BITMAP* b_s_run[8];
@@ -581,6 +582,7 @@ void GRun::SetCurPlCtrl()
             s.turnleft = true;
         s.turnamount = abs(dx);
         position_mouse(320, 240);
+        keep_pointer_inside();
     }
 }
 

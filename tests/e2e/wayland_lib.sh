@@ -1,8 +1,10 @@
-# A Wayland desktop: GNOME's compositor, headless, showing X programs through
-# Xwayland and managing their windows, with keys and the mouse sent through
-# its own virtual devices, as a player's keyboard and mouse reach it. Sourced
-# after lib.sh (and box_lib.sh where boxes are answered); wayland_setup stands
-# for e2e_setup or box_setup.
+# A Wayland desktop: GNOME's compositor or KDE's (WAYLAND_COMPOSITOR gnome,
+# the default, or kwin), headless, showing X programs through Xwayland and
+# managing their windows, with keys and the mouse sent through its own
+# virtual devices, as a player's keyboard and mouse reach it. Key repeat is
+# off in the compositor's own settings, which Xwayland takes at the first
+# key. Sourced after lib.sh (and box_lib.sh where boxes are answered);
+# wayland_setup stands for e2e_setup or box_setup.
 #
 # wayland_setup        e2e_setup (box_setup), skips where the desktop cannot run
 # wayland_start        the compositor of the test's own, in a session bus, an
@@ -13,6 +15,7 @@
 # wayland_key KEY...   taps keys through the compositor (xdotool types into
 #                      the X server, around the compositor's keyboard focus)
 # wayland_move DX DY COUNT PAUSE  relative mouse motions, as a mouse sends them
+# wayland_place X Y    the pointer to X,Y of the output (KDE's only)
 # wayland_button CODE 1|0  an evdev mouse button (272 the left) down or up
 # wayland_client NAME CMD...  another program of the desktop, ended with it
 #                      or by wayland_end_clients
@@ -23,6 +26,7 @@ WAYLAND_PID=""
 WAYLAND_INPUT_PID=""
 WAYLAND_CLIENTS=()
 WAYLAND_PYTHON=/usr/bin/python3
+WAYLAND_COMPOSITOR="${WAYLAND_COMPOSITOR:-gnome}"
 
 wayland_cleanup() {
     local status=$?
@@ -39,12 +43,23 @@ wayland_cleanup() {
     if declare -F box_cleanup >/dev/null; then box_cleanup "$status"; else e2e_cleanup "$status"; fi
 }
 
+wayland_need_gnome() {
+    command -v mutter >/dev/null || e2e_skip "no mutter (package mutter)"
+    "$WAYLAND_PYTHON" -c 'import dbus' 2>/dev/null || e2e_skip "no python3-dbus"
+}
+
+wayland_need_kwin() {
+    [ -x /usr/bin/kwin_wayland ] || e2e_skip "no kwin_wayland (package kwin-wayland)"
+    [ -x "$TARVO_TESTBIN/kwin_input" ] ||
+        e2e_skip "no kwin_input (packages plasma-wayland-protocols, libwayland-bin, libwayland-dev)"
+}
+
 wayland_need() {
     local p
-    for p in mutter Xwayland dbus-run-session unshare xprop xwininfo; do
-        command -v "$p" >/dev/null || e2e_skip "no $p (packages mutter, xwayland, dbus, x11-utils)"
+    for p in Xwayland dbus-run-session unshare xprop xwininfo; do
+        command -v "$p" >/dev/null || e2e_skip "no $p (packages xwayland, dbus, x11-utils)"
     done
-    "$WAYLAND_PYTHON" -c 'import dbus' 2>/dev/null || e2e_skip "no python3-dbus"
+    "wayland_need_$WAYLAND_COMPOSITOR"
     [ "$(id -u)" = 0 ] || e2e_skip "the compositor's X socket directory needs root here"
     unshare -m --propagation private true 2>/dev/null || e2e_skip "no private mount namespace here"
 }
@@ -53,12 +68,13 @@ wayland_need() {
 # Its X socket directory must be writable by all, as on every desktop; a
 # tmpfs of the compositor's own mount namespace is, whatever the machine's
 # is. Clients reach the server through its abstract socket.
-wayland_start_compositor() {
+wayland_start_gnome() {
     local dir="$E2E_DIR/wayland" tenths=0 n="" auth
-    mkdir -m 700 "$dir" "$dir/runtime"
-    mkdir "$dir/home"
+    mkdir -p "$dir/home/.config/glib-2.0/settings"
+    printf '[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n' \
+        >"$dir/home/.config/glib-2.0/settings/keyfile"
     # shellcheck disable=SC2016
-    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" GSETTINGS_BACKEND=memory \
+    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" GSETTINGS_BACKEND=keyfile \
         setsid unshare -m --propagation private sh -c '
             mount -t tmpfs -o mode=1777 tarvo-x11 /tmp/.X11-unix &&
             exec dbus-run-session -- sh -c "echo \"\$DBUS_SESSION_BUS_ADDRESS\" >\"\$0\" &&
@@ -82,7 +98,52 @@ wayland_start_compositor() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
-    xset r off
+}
+
+# KDE's compositor runs SCRIPT with DISPLAY naming its Xwayland. It offers
+# its virtual devices only to a program a desktop file names. The packaged
+# binary carries a file capability that stops it as root; a copy has none,
+# and keeps the name its Qt platform plugin is loaded under.
+wayland_start_kwin() {
+    local dir="$E2E_DIR/wayland" tenths=0
+    mkdir -p "$dir/bin" "$dir/home/.config" "$dir/data/applications"
+    cp /usr/bin/kwin_wayland "$dir/bin/kwin_wayland"
+    printf '[Keyboard]\nKeyRepeat=nothing\n' >"$dir/home/.config/kcminputrc"
+    printf '[Desktop Entry]\nType=Application\nName=Tarvo test input\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
+        "$TARVO_TESTBIN/kwin_input" >"$dir/data/applications/tarvo-kwin-input.desktop"
+    printf '#!/bin/sh\nenv >"%s/session.tmp" && mv "%s/session.tmp" "%s/session.env" && exec sleep 100000\n' \
+        "$dir" "$dir" "$dir" >"$dir/session.sh"
+    chmod +x "$dir/session.sh"
+    # shellcheck disable=SC2016
+    HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" XDG_DATA_HOME="$dir/data" \
+        setsid unshare -m --propagation private sh -c '
+            mount -t tmpfs -o mode=1777 tarvo-x11 /tmp/.X11-unix &&
+            exec dbus-run-session -- "$0/bin/kwin_wayland" --virtual --xwayland \
+                --width 1920 --height 1080 --socket tarvo-wayland --no-lockscreen \
+                --exit-with-session "$0/session.sh"' "$dir" \
+        >"$dir/kwin.log" 2>&1 </dev/null &
+    WAYLAND_PID=$!
+    until [ -s "$dir/session.env" ]; do
+        kill -0 "$WAYLAND_PID" 2>/dev/null || e2e_fail "the compositor ended: $(cat "$dir/kwin.log")"
+        [ "$tenths" -lt 300 ] || e2e_fail "the compositor started no session in 30 s"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    DISPLAY="$(sed -n 's/^DISPLAY=//p' "$dir/session.env")"
+    XAUTHORITY="$(sed -n 's/^XAUTHORITY=//p' "$dir/session.env")"
+    DBUS_SESSION_BUS_ADDRESS="$(sed -n 's/^DBUS_SESSION_BUS_ADDRESS=//p' "$dir/session.env")"
+    export DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY=tarvo-wayland
+    export XDG_RUNTIME_DIR="$dir/runtime"
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$tenths" -lt 300 ] || e2e_fail "Xwayland on $DISPLAY did not start"
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+}
+
+wayland_start_compositor() {
+    mkdir -m 700 "$E2E_DIR/wayland" "$E2E_DIR/wayland/runtime"
+    "wayland_start_$WAYLAND_COMPOSITOR"
     e2e_log "the compositor (pid $WAYLAND_PID) shows X programs on $DISPLAY"
 }
 
@@ -95,11 +156,18 @@ wayland_send() {
     esac
 }
 
+# The program that types through the compositor's virtual devices.
+wayland_input_program() {
+    case "$WAYLAND_COMPOSITOR" in
+        gnome) exec "$WAYLAND_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/remote_input.py" ;;
+        kwin) exec "$TARVO_TESTBIN/kwin_input" ;;
+    esac
+}
+
 wayland_start_input() {
     local fifo="$E2E_DIR/wayland/input" tenths=0
     mkfifo -m 600 "$fifo"
-    "$WAYLAND_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/remote_input.py" <"$fifo" \
-        >"$E2E_DIR/wayland/input.txt" 2>&1 &
+    wayland_input_program <"$fifo" >"$E2E_DIR/wayland/input.txt" 2>&1 &
     WAYLAND_INPUT_PID=$!
     exec {WAYLAND_IN}>"$fifo"
     until grep -q '^ready' "$E2E_DIR/wayland/input.txt"; do
@@ -109,8 +177,10 @@ wayland_start_input() {
         sleep 0.1
         tenths=$((tenths + 1))
     done
-    # The compositor makes its virtual keyboard at the first key.
+    # The compositor makes its virtual keyboard at the first key, and
+    # Xwayland takes the compositor's key repeat with it.
     wayland_key Shift_L
+    e2e_expect_no_autorepeat
     E2E_INPUT=wayland_send
 }
 
@@ -144,6 +214,10 @@ wayland_key() {
 
 wayland_move() {
     wayland_input move "$@"
+}
+
+wayland_place() {
+    wayland_input place "$1" "$2"
 }
 
 wayland_button() {
