@@ -198,12 +198,14 @@ wayland_start() {
 
 # Sends one command to the remote input and waits for its answer.
 wayland_input() {
-    local answers
+    local answers tries=0
     answers="$(grep -c -e '^done' -e '^error' "$E2E_DIR/wayland/input.txt" || true)"
     printf '%s\n' "$*" >&"$WAYLAND_IN"
     until [ "$(grep -c -e '^done' -e '^error' "$E2E_DIR/wayland/input.txt" || true)" -gt "$answers" ]; do
         kill -0 "$WAYLAND_INPUT_PID" 2>/dev/null || e2e_fail "the remote input ended"
+        [ "$tries" -lt 600 ] || e2e_fail "remote input did not answer in 30 s: $*"
         sleep 0.05
+        tries=$((tries + 1))
     done
     ! tail -n 1 "$E2E_DIR/wayland/input.txt" | grep '^error' >&2 || e2e_fail "remote input: $*"
 }
