@@ -2,9 +2,10 @@
 # The X server no longer reading what the game writes, as one on its way out
 # (a display in front of the real one goes deaf): the game's next write fails
 # and the game ends as when the server has gone, with status 1 (or by a
-# hang-up sent at once beside), within 3 s, no core, no message and the
-# settings file untouched; never by SIGPIPE. In each state. Then the box the
-# game starts has SIGPIPE at its default action, as any program a shell starts.
+# hang-up sent right after), within 3 s, no core, no message and the settings
+# file untouched; never by SIGPIPE. From the library's start on, and in each
+# state. Then the box the game starts has SIGPIPE at its default action, as
+# any program a shell starts.
 . "$(dirname "$0")/display_lost_lib.sh"
 [ -x "$TARVO_TESTBIN/deaf_display" ] || e2e_fail "no $TARVO_TESTBIN/deaf_display"
 deaf_pid=""
