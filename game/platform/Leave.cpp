@@ -260,8 +260,26 @@ static int on_display_error(Display* display, XErrorEvent* error)
     end_display_lost(line);
 }
 
+// SIGPIPE's default action would end the game at a write to a server on its
+// way out, before Xlib sees the write fail. Caught rather than ignored, so
+// that a program the game starts (the box) has it at its default again.
+static void on_broken_pipe(int)
+{
+}
+
+static void let_broken_pipes_fail()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = on_broken_pipe;
+    sigaction(SIGPIPE, &action, NULL);
+}
+
 void install_display_lost_handler()
 {
+    let_broken_pipes_fail();
     XSetIOErrorHandler(on_display_lost);
     XSetErrorHandler(on_display_error);
 }

@@ -44,8 +44,10 @@ void show_text_message(const char* text);
 // The X server going away (a logout), the game's own connection killed, or an
 // X protocol error (another client destroying the game's window) ends the
 // game at once from whichever thread meets it: by the leave signal that came,
-// if one did, else with status 1. The handlers can be installed before the
-// library opens the display, which keeps handlers already set.
+// if one did, else with status 1. A write to a server that has gone fails
+// (EPIPE) and ends the game so too, never by SIGPIPE. The handlers can be
+// installed before the library opens the display, which keeps handlers
+// already set.
 void install_display_lost_handler();
 [[noreturn]] void leave_display_lost();
 // Around the settings write at EXIT: the X server going away meanwhile lets

@@ -133,11 +133,27 @@ box_window() {
     done
 }
 
+# box_geometry WID: X, Y, WIDTH and HEIGHT of the window, its place on the
+# screen wherever a window manager has framed it (xdotool's geometry counts
+# the frame's offset twice).
+box_geometry() {
+    local line
+    X="" Y="" WIDTH="" HEIGHT=""
+    while read -r line; do
+        case "$line" in
+            "Absolute upper-left X:"*) X="${line##* }" ;;
+            "Absolute upper-left Y:"*) Y="${line##* }" ;;
+            "Width:"*) WIDTH="${line##* }" ;;
+            "Height:"*) HEIGHT="${line##* }" ;;
+        esac
+    done < <(xwininfo -id "$1" 2>/dev/null)
+    [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]
+}
+
 # OK sits at the box's lower left, under the text.
 box_answer() {
-    # shellcheck disable=SC2034
-    local wid="$1" how="$2" WINDOW X Y WIDTH HEIGHT SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local wid="$1" how="$2" X Y WIDTH HEIGHT
+    box_geometry "$wid" || e2e_fail "the box $wid has no geometry"
     case "$how" in
         click) xdotool mousemove $((X + 16)) $((Y + HEIGHT - 14)) click 1 ;;
         return) xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Return ;;
@@ -192,11 +208,10 @@ box_span_in() {
 # monitor shows, the mode's size at the viewport: wholly where it fits, else
 # from the picture's left or top edge, so that its text starts in sight.
 box_expect_in_view() {
-    # shellcheck disable=SC2034
-    local WINDOW X Y WIDTH HEIGHT SCREEN view vx vy vw vh
+    local X Y WIDTH HEIGHT view vx vy vw vh
     view="$("$BOX_VIEW")" || e2e_fail "$1: the viewport cannot be read"
     read -r vx vy vw vh <<<"$view"
-    eval "$(xdotool getwindowgeometry --shell "$BOX_WID")"
+    box_geometry "$BOX_WID" || e2e_fail "$1: the box has no geometry"
     if ! box_span_in "$X" "$WIDTH" "$vx" "$vw" || ! box_span_in "$Y" "$HEIGHT" "$vy" "$vh"; then
         e2e_fail "$1: the box at $X,$Y, ${WIDTH}x$HEIGHT, lies outside the picture shown, ${vw}x$vh at $vx,$vy"
     fi

@@ -456,12 +456,20 @@ e2e_watch_demo_and_exit() {
     e2e_key space
 }
 
-# With EXIT chosen in the main menu: takes it, cuts the credits short and
-# waits for the end (sets E2E_STATUS).
+# A key for a screen that may have ended by itself meanwhile: the credits
+# end after their 136 frames, and a loaded machine may send the key later.
+e2e_key_if_running() {
+    if e2e_running; then
+        e2e_key "$@"
+    fi
+}
+
+# With EXIT chosen in the main menu: takes it, cuts the credits short (unless
+# they are over already) and waits for the end (sets E2E_STATUS).
 e2e_take_exit() {
     e2e_key Return
     sleep 1
-    e2e_key space
+    e2e_key_if_running space
     e2e_wait_exit 30
 }
 
@@ -510,6 +518,71 @@ wav_spread() {
 # silent level, apart when at least 50 ms of silence lies between them.
 wav_bursts() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/wav.py" bursts "$1"
+}
+
+# The menus' rows lie at y 140 to 300 (180 to 300 in the main menu), 40
+# apart, their texts from x 100; the title is red, above them.
+MENU_MAIN_ROWS="180 220 260 300"
+MENU_SUB_ROWS="140 180 220 260 300"
+
+# menu_row_level SHOT Y: the brightest text of the row at Y, 0..1000.
+menu_row_level() {
+    convert "$1" -crop "200x26+100+$(($2 + 2))" +repage -colorspace gray \
+        -format '%[fx:int(maxima*1000)]' info:
+}
+
+# menu_selected_why SHOT LIT ROWS...: empty when the row at LIT is
+# highlighted and none of the other ROWS, else what is wrong.
+menu_selected_why() {
+    local shot="$1" lit="$2" y level
+    shift 2
+    for y in "$@"; do
+        level="$(menu_row_level "$shot" "$y")"
+        if [ "$y" = "$lit" ]; then
+            [ "$level" -gt 850 ] || { echo "row $y is not highlighted ($level)"; return; }
+        else
+            [ "$level" -lt 700 ] || { echo "row $y is highlighted ($level)"; return; }
+        fi
+    done
+}
+
+# menu_title_why SHOT: empty when the red title shows.
+menu_title_why() {
+    local n
+    n="$(convert "$1" -crop 640x40+0+48 +repage -fx 'r>0.8 && g<0.3 && b<0.3' \
+        -format '%[fx:int(mean*w*h)]' info:)"
+    [ "$n" -gt 60 ] || echo "no red title ($n)"
+}
+
+# menu_wait_screen NAME TITLE LIT ROWS...: within 20 s a menu screen shows
+# with the row at LIT highlighted and none of the other ROWS, and the red
+# title when TITLE is "title"; screenshots NAME until one does. The next keys
+# then reach the screen meant, however long a loaded machine takes to draw it.
+menu_wait_screen() {
+    local name="$1" title="$2" why tenths=0
+    shift 2
+    while :; do
+        e2e_shot "$name"
+        why="$(menu_selected_why "$E2E_LAST_SHOT" "$@")"
+        [ -n "$why" ] || [ "$title" != title ] || why="$(menu_title_why "$E2E_LAST_SHOT")"
+        [ -n "$why" ] || return 0
+        [ "$tenths" -lt 200 ] || e2e_fail "$name: $why"
+        e2e_running || e2e_fail "$name: the game ended"
+        sleep 0.2
+        tenths=$((tenths + 2))
+    done
+}
+
+# menu_wait_left NAME: within 20 s the menus' title is gone, a demo or a
+# match on show instead; screenshots NAME until it is.
+menu_wait_left() {
+    local tenths=0
+    while e2e_shot "$1"; [ -z "$(menu_title_why "$E2E_LAST_SHOT")" ]; do
+        [ "$tenths" -lt 200 ] || e2e_fail "$1: the menu is still on show"
+        e2e_running || e2e_fail "$1: the game ended"
+        sleep 0.2
+        tenths=$((tenths + 2))
+    done
 }
 
 # Starts the game and walks its menus: the rows of the main menu, into the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Boxes shown while the game holds the keyboard and the pointer, answered by
-# the player with the real xmessage: a click on OK, or Return over the box.
+# the player with the real xmessage: a click on OK, or Return over the box,
+# with no window manager or under one that frames the box (metacity).
 # The box goes within 15 s and the game goes on as after that box:
 # - an installed game (data only in /usr/local/share/tarvo) started from an
 #   empty directory, its shot sounds damaged: "Chybny soubor ..." at start-up,
@@ -52,18 +53,22 @@ menu_to_exit() {
 }
 
 # setup | how far to drive the game | grab seen before the box | the box |
-# answer | what follows
+# answer | what follows | window manager
 cases=(
-    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|click|menu_to_exit"
-    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|return|menu_to_exit"
-    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|click|e2e_wait_exit 15"
-    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|return|e2e_wait_exit 15"
+    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|click|menu_to_exit|-"
+    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|return|menu_to_exit|-"
+    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|click|e2e_wait_exit 15|-"
+    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|return|e2e_wait_exit 15|-"
+    "installed_damaged_sound|-|-|Chybny soubor /usr/local/share/tarvo/sfx/shoots.dat|click|menu_to_exit|metacity"
+    "settings_directory|at_exit|grabbed|Unable to open ini file for write!!|click|e2e_wait_exit 15|metacity"
 )
 
 for row in "${cases[@]}"; do
-    IFS='|' read -r setup drive before box answer follows <<<"$row"
+    IFS='|' read -r setup drive before box answer follows wm <<<"$row"
     what="'$box' ($setup) answered by $answer"
+    [ "$wm" = - ] || what="'$box' ($setup) answered by $answer under $wm"
     e2e_log "case: $what"
+    [ "$wm" = - ] || box_start_wm "$wm"
     rm -rf "${E2E_WORK:?}"/* "${E2E_PLACE:?}"/* "$E2E_SETTINGS" "$E2E_DIR/box.pid"
     : >"$E2E_MESSAGES"
     "$setup"
@@ -78,6 +83,7 @@ for row in "${cases[@]}"; do
     $follows
     e2e_expect_status 0
     ! grep -qF "$box" "$E2E_DIR/stdout.txt" || e2e_fail "$what: the box did not end by its OK"
+    box_stop_wm
     e2e_log "$what: $BOX_COUNT box(es) answered, status 0"
 done
 e2e_log "ok"

@@ -103,10 +103,11 @@ run_failing() {
 
 # The window manager's test (Xorg, manager, session bus), one script for each
 # cleanup chained in a lib (endings_lib over display_lost_lib, display_lost_lib
-# alone), the server segments' own and the Wayland desktop's (compositor,
-# Xwayland, session bus, remote input) of GNOME and of KDE.
+# alone, the deaf display's over display_lost_lib), the server segments' own
+# and the Wayland desktop's (compositor, Xwayland, session bus, remote input)
+# of GNOME and of KDE.
 for script in test_box_window_manager test_signal_display_lost_writing test_signal_display_lost \
-    test_startup_server_segments test_wayland_keyboard test_wayland_kwin; do
+    test_signal_display_deaf test_startup_server_segments test_wayland_keyboard test_wayland_kwin; do
     run_failing "$script"
 done
 

@@ -49,33 +49,45 @@ menu_bank() {
     done
 }
 
+# Each key goes to the screen meant once that shows; the demo and the match
+# then run a while, so that their silence parts the loop's stretches.
 walk() {
     e2e_start
-    sleep 2
+    menu_wait_screen main title 180 $MENU_MAIN_ROWS
     e2e_key Escape a Down Return
+    menu_wait_left demo
     sleep 1.5
     e2e_key space
-    sleep 1
+    menu_wait_screen after_demo title 220 $MENU_MAIN_ROWS
     e2e_key Up Return
-    sleep 0.5
+    menu_wait_screen single title 140 $MENU_SUB_ROWS
     e2e_key Down Right Down Left Return
+    menu_wait_left match
     sleep 2
-    hold_key Escape 0.4
-    sleep 1.5
+    hold_escape_until_menu
+    menu_wait_screen after_match title 220 $MENU_SUB_ROWS
     e2e_key Down Down Return
-    sleep 0.5
+    menu_wait_screen back title 180 $MENU_MAIN_ROWS
     e2e_key Down Down Return
-    sleep 0.5
+    menu_wait_screen settings title 140 $MENU_SUB_ROWS
     e2e_key Up Return
-    sleep 0.5
+    menu_wait_screen setting title 260 $MENU_MAIN_ROWS
     e2e_exit_from_setting
 }
 
-hold_key() {
-    e2e_running || e2e_fail "the game ended before holding $1"
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
+# The match reads held keys once a frame, however long a frame takes on a
+# loaded machine: Escape is held until the match has gone.
+hold_escape_until_menu() {
+    local tenths=0
+    e2e_running || e2e_fail "the game ended before Escape"
+    xdotool keydown Escape
+    sleep 0.4
+    while e2e_shot escape; [ -n "$(menu_title_why "$E2E_LAST_SHOT")" ]; do
+        [ "$tenths" -lt 200 ] || break
+        sleep 0.2
+        tenths=$((tenths + 2))
+    done
+    xdotool keyup Escape
 }
 
 # audible sample | its name | bursts expected
