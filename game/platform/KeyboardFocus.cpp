@@ -178,8 +178,7 @@ static void follow_manager()
     Window manager = running_manager(watch);
     if (manager == None)
         keep_managed_window_off();
-    else if (manager != focus_manager)
-    {
+    else if (manager != focus_manager) {
         watch_manager_window(manager);
         show_managed_window(watch);
     }
@@ -188,8 +187,7 @@ static void follow_manager()
 
 static bool tells_of_manager(const XEvent& e, Atom check)
 {
-    switch (e.type)
-    {
+    switch (e.type) {
     case MapNotify:
     case ReparentNotify:
     case DestroyNotify:
@@ -204,8 +202,7 @@ static bool tells_of_manager(const XEvent& e, Atom check)
 static void* watch_managers(void*)
 {
     Atom check = XInternAtom(watch, "_NET_SUPPORTING_WM_CHECK", False);
-    for (;;)
-    {
+    for (;;) {
         XEvent e;
         XNextEvent(watch, &e);
         if (!tells_of_manager(e, check))
@@ -244,8 +241,7 @@ void take_keyboard_focus()
     pthread_mutex_lock(&focus_lock);
     game_shown = true;
     focus_manager = running_manager(_xwin.display);
-    if (focus_manager != None)
-    {
+    if (focus_manager != None) {
         show_managed_window(_xwin.display);
         start_watch(focus_manager);
     }
@@ -258,8 +254,7 @@ void give_up_keyboard_focus()
         return;
     pthread_mutex_lock(&focus_lock);
     game_shown = false;
-    if (focus_manager != None)
-    {
+    if (focus_manager != None) {
         XLOCK();
         XWithdrawWindow(_xwin.display, _xwin.wm_window, _xwin.screen);
         XSync(_xwin.display, False);
