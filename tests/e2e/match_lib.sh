@@ -7,6 +7,16 @@ match_start_killme() {
     e2e_key Down Down Return
 }
 
+# The same, each key sent once the menu it is meant for shows: a game slow
+# to start would take them for other rows. The picture must be the whole
+# 640x480 screen, as under the tests' Xvfb.
+match_start_killme_shown() {
+    menu_wait_screen main_menu title 180 $MENU_MAIN_ROWS
+    e2e_key Return
+    menu_wait_screen single_menu title 140 $MENU_SUB_ROWS
+    e2e_key Down Down Return
+}
+
 # From the single-player menu back to the main menu, EXIT, past the credits.
 match_leave_game() {
     e2e_key Down Down Return

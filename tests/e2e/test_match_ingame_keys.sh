@@ -17,8 +17,7 @@ expect_lines() {
 }
 
 e2e_start
-sleep 2
-match_start_killme
+match_start_killme_shown
 sleep 2
 e2e_shot start
 expect_lines 0 "at the start"
