@@ -17,6 +17,27 @@ match_start_killme_shown() {
     e2e_key Down Down Return
 }
 
+# match_walk FROM KEY TURN...: holds KEY to walk and screenshots "walked",
+# up to five times, running TURN before each later try: the start point is
+# random and may face a wall or a map edge where the camera stands still.
+# Sets MATCH_MOVED to the pixels changed since the screenshot FROM.
+match_walk() {
+    local before="$1" key="$2" attempt
+    shift 2
+    MATCH_MOVED=0
+    for attempt in 1 2 3 4 5; do
+        [ "$attempt" = 1 ] || "$@"
+        hold_key "$key" 1.5
+        sleep 0.3
+        e2e_shot walked
+        MATCH_MOVED="$(shot_diff "$before" "$E2E_DIR/walked.png" 640x400+0+0)"
+        e2e_log "walking, attempt $attempt: $MATCH_MOVED pixels changed"
+        [ "$MATCH_MOVED" -gt 20000 ] && return
+        cp "$E2E_DIR/walked.png" "$E2E_DIR/walked_before.png"
+        before="$E2E_DIR/walked_before.png"
+    done
+}
+
 # From the single-player menu back to the main menu, EXIT, past the credits.
 match_leave_game() {
     e2e_key Down Down Return

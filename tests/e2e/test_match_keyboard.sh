@@ -23,22 +23,10 @@ e2e_log "standing: $moved_still pixels changed"
 [ "$(shot_diff "$E2E_DIR/menu.png" "$E2E_DIR/still1.png" 640x480+0+0)" -gt 50000 ] ||
     e2e_fail "no match on show"
 
-# Walk: the start point is random and may face a wall or a map edge where
-# the camera stands still, so turn a quarter and try again a few times.
-moved=0
-before="$E2E_DIR/still2.png"
-for attempt in 1 2 3 4 5; do
-    hold_key Left 0.5
-    hold_key Up 1.5
-    sleep 0.3
-    e2e_shot walked
-    moved="$(shot_diff "$before" "$E2E_DIR/walked.png" 640x400+0+0)"
-    e2e_log "walking, attempt $attempt: $moved pixels changed"
-    [ "$moved" -gt 20000 ] && break
-    cp "$E2E_DIR/walked.png" "$E2E_DIR/walked_before.png"
-    before="$E2E_DIR/walked_before.png"
-done
-[ "$moved" -gt 20000 ] || e2e_fail "walking did not move the view ($moved)"
+# A quarter turn before each try.
+hold_key Left 0.5
+match_walk "$E2E_DIR/still2.png" Up hold_key Left 0.5
+[ "$MATCH_MOVED" -gt 20000 ] || e2e_fail "walking did not move the view ($MATCH_MOVED)"
 
 hold_key Control_L 1
 e2e_shot fired

@@ -20,22 +20,12 @@ e2e_shot turned
 xdotool mousemove 320 240
 sleep 0.3
 
-# Walk: the start point is random and may face a wall or a map edge where
-# the camera stands still, so turn with the mouse and try again a few times.
-moved=0
-before="$E2E_DIR/start.png"
-for attempt in 1 2 3 4 5; do
-    [ "$attempt" = 1 ] || { xdotool mousemove_relative -- 150 0; sleep 0.5; }
-    hold_key w 1.5
-    sleep 0.3
-    e2e_shot walked
-    moved="$(shot_diff "$before" "$E2E_DIR/walked.png" 640x400+0+0)"
-    e2e_log "walking, attempt $attempt: $moved pixels changed"
-    [ "$moved" -gt 20000 ] && break
-    cp "$E2E_DIR/walked.png" "$E2E_DIR/walked_before.png"
-    before="$E2E_DIR/walked_before.png"
-done
-[ "$moved" -gt 20000 ] || e2e_fail "W did not walk ($moved)"
+turn_right() {
+    xdotool mousemove_relative -- 150 0
+    sleep 0.5
+}
+match_walk "$E2E_DIR/start.png" w turn_right
+[ "$MATCH_MOVED" -gt 20000 ] || e2e_fail "W did not walk ($MATCH_MOVED)"
 
 xdotool mousedown 1
 sleep 0.6
