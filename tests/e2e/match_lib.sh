@@ -67,10 +67,12 @@ shot_diff() {
 }
 
 # Message lines on show: bands at y = 10 + 20 i holding the HUD text colour.
+# A line of text has a few hundred such pixels; a lit or blended ground may
+# hit the colour in a few.
 shot_message_lines() {
     local i n=0
     for i in 0 1 2 3 4 5; do
-        if [ "$(shot_count_colour "$1" "400x8+10+$((10 + 20 * i))" 200,255,0)" -gt 0 ]; then
+        if [ "$(shot_count_colour "$1" "400x8+10+$((10 + 20 * i))" 200,255,0)" -ge 40 ]; then
             n=$((n + 1))
         fi
     done

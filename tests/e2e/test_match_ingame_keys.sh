@@ -16,10 +16,19 @@ expect_lines() {
     [ "$n" = "$1" ] || e2e_fail "$2: $n message lines, expected $1"
 }
 
+# The start point is random: a power-up lying there is picked at once and
+# says so. Such a match is left for another.
 e2e_start
 match_start_killme_shown
-sleep 2
-e2e_shot start
+for attempt in 1 2 3; do
+    sleep 2
+    e2e_shot start
+    [ "$(shot_message_lines "$E2E_LAST_SHOT")" = 0 ] && break
+    e2e_log "a message at the start of match $attempt: another match"
+    match_escape
+    menu_wait_screen single_menu title 220 $MENU_SUB_ROWS
+    e2e_key Return
+done
 expect_lines 0 "at the start"
 
 e2e_key f
@@ -41,23 +50,28 @@ hold_key Return 0.5
 sleep 0.5
 e2e_shot resumed
 expect_lines 2 "after the pause with R typed in it"
+# Standing still again, the soldier walks onto no power-up.
+e2e_key r
+sleep 0.5
+e2e_shot standing
+expect_lines 3 "after R again"
 
 e2e_key F3
 sleep 0.5
 e2e_shot cleaned
-expect_lines 3 "after F3"
+expect_lines 4 "after F3"
 day="$(shot_brightness "$E2E_LAST_SHOT" 640x260+0+140)"
 
 e2e_key F6
 sleep 0.5
 e2e_shot walkground
-expect_lines 4 "after F6"
+expect_lines 5 "after F6"
 walk="$(shot_brightness "$E2E_LAST_SHOT" 640x260+0+140)"
 
 e2e_key F5
 sleep 0.5
 e2e_shot ground
-expect_lines 5 "after F5"
+expect_lines 6 "after F5"
 back="$(shot_brightness "$E2E_LAST_SHOT" 640x260+0+140)"
 e2e_log "brightness: ground $day, walk ground $walk, ground again $back"
 [ "$walk" -lt $((day / 3)) ] || e2e_fail "F6 did not show the terrain classes"
