@@ -41,7 +41,7 @@ paused_and_on() {
     # The pause reads Enter held, every tenth of a second.
     hold_key Return 0.4
     sleep 1
-    angle="$(aim_angle)"
+    angle="$(settled_angle)" || e2e_fail "after the pause"
     e2e_log "paused, and on again aiming at $angle degrees"
 }
 

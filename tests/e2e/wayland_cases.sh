@@ -159,30 +159,41 @@ damaged_fonts_then_exit() {
     e2e_expect_status 0
 }
 
-# The aiming line's angle now, in the game's picture.
+# The aiming line's angle now, in the game's picture; fails where the line
+# is not what differs between two pictures a tenth of a second apart.
 aim_angle() {
     local w
     w="$(wayland_game_window)"
     import -window "$w" -crop 640x400+0+0 +repage "$E2E_DIR/aim_a.png"
     sleep 0.1
     import -window "$w" -crop 640x400+0+0 +repage "$E2E_DIR/aim_b.png"
-    python3 "$AIM" "$E2E_DIR/aim_a.png" "$E2E_DIR/aim_b.png" ||
-        e2e_fail "the aiming line cannot be found"
+    python3 "$AIM" "$E2E_DIR/aim_a.png" "$E2E_DIR/aim_b.png"
 }
 
 # The aiming line's angle once the soldier has stopped turning: two readings
-# in a row agree. On a loaded machine the game takes motions late.
+# in a row agree. On a loaded machine the game takes motions late and its
+# pictures may come late, so a line not seen is looked for again. Fails,
+# saying why on standard error, after some 20 tries.
 settled_angle() {
-    local now next tries=0
-    now="$(aim_angle)"
+    local now="" next="" tries=0
     while :; do
-        sleep 0.2
-        next="$(aim_angle)"
-        awk -v a="$now" -v b="$next" 'BEGIN { d = b - a; if (d < 0) d = -d; exit !(d < 3 || d > 357) }' &&
-            break
-        [ "$tries" -lt 20 ] || e2e_fail "the soldier does not stop turning ($now, then $next degrees)"
-        now="$next"
+        if next="$(aim_angle)"; then
+            if [ -n "$now" ] &&
+                awk -v a="$now" -v b="$next" 'BEGIN { d = b - a; if (d < 0) d = -d; exit !(d < 3 || d > 357) }'; then
+                break
+            fi
+            now="$next"
+        else
+            cp "$E2E_DIR/aim_a.png" "$E2E_DIR/unseen_a.png"
+            cp "$E2E_DIR/aim_b.png" "$E2E_DIR/unseen_b.png"
+            now=""
+        fi
+        if [ "$tries" -ge 20 ]; then
+            echo "the aiming line cannot be found, or the soldier does not stop turning (last readings ${now:-none}, ${next:-none})" >&2
+            return 1
+        fi
         tries=$((tries + 1))
+        sleep 0.2
     done
     echo "$next"
 }
@@ -192,10 +203,10 @@ settled_angle() {
 # that side (clockwise to the right) by some tens of degrees.
 turns_with_mouse() {
     local side="$1" dx="$2" groups="${3:-24}" before after turn i turns=""
-    before="$(settled_angle)"
+    before="$(settled_angle)" || e2e_fail "before the motions to the $side"
     for i in $(seq 1 "$groups"); do
         wayland_move "$dx" 0 $((100 / ${dx#-})) 0.008
-        after="$(settled_angle)"
+        after="$(settled_angle)" || e2e_fail "after motion $i to the $side"
         turn="$(awk -v a="$before" -v b="$after" 'BEGIN { t = b - a; while (t > 180) t -= 360; while (t <= -180) t += 360; printf "%d", t }')"
         case "$side" in
             right) [ "$turn" -le -15 ] && [ "$turn" -ge -170 ] ||
