@@ -554,18 +554,12 @@ menu_title_why() {
     [ "$n" -gt 60 ] || echo "no red title ($n)"
 }
 
-# menu_wait_screen NAME TITLE LIT ROWS...: within 20 s a menu screen shows
-# with the row at LIT highlighted and none of the other ROWS, and the red
-# title when TITLE is "title"; screenshots NAME until one does. The next keys
-# then reach the screen meant, however long a loaded machine takes to draw it.
-menu_wait_screen() {
-    local name="$1" title="$2" why tenths=0
-    shift 2
-    while :; do
-        e2e_shot "$name"
-        why="$(menu_selected_why "$E2E_LAST_SHOT" "$@")"
-        [ -n "$why" ] || [ "$title" != title ] || why="$(menu_title_why "$E2E_LAST_SHOT")"
-        [ -n "$why" ] || return 0
+# menu_poll NAME CHECK ARGS...: screenshots NAME every 0.2 s until
+# CHECK SHOT ARGS... prints nothing; fails after 20 s with what it printed.
+menu_poll() {
+    local name="$1" why tenths=0
+    shift
+    while e2e_shot "$name"; why="$("$1" "$E2E_LAST_SHOT" "${@:2}")"; [ -n "$why" ]; do
         [ "$tenths" -lt 200 ] || e2e_fail "$name: $why"
         e2e_running || e2e_fail "$name: the game ended"
         sleep 0.2
@@ -573,16 +567,34 @@ menu_wait_screen() {
     done
 }
 
+# menu_screen_why SHOT TITLE LIT ROWS...: empty when the row at LIT is
+# highlighted and none of the other ROWS, with the red title when TITLE is
+# "title".
+menu_screen_why() {
+    local shot="$1" title="$2" why
+    shift 2
+    why="$(menu_selected_why "$shot" "$@")"
+    [ -n "$why" ] || [ "$title" != title ] || why="$(menu_title_why "$shot")"
+    echo "$why"
+}
+
+# menu_left_why SHOT: empty when the menus' title is gone.
+menu_left_why() {
+    [ -n "$(menu_title_why "$1")" ] || echo "the menu is still on show"
+}
+
+# menu_wait_screen NAME TITLE LIT ROWS...: within 20 s a menu screen shows
+# with the row at LIT highlighted and none of the other ROWS, and the red
+# title when TITLE is "title"; screenshots NAME until one does. The next keys
+# then reach the screen meant, however long a loaded machine takes to draw it.
+menu_wait_screen() {
+    menu_poll "$1" menu_screen_why "${@:2}"
+}
+
 # menu_wait_left NAME: within 20 s the menus' title is gone, a demo or a
 # match on show instead; screenshots NAME until it is.
 menu_wait_left() {
-    local tenths=0
-    while e2e_shot "$1"; [ -z "$(menu_title_why "$E2E_LAST_SHOT")" ]; do
-        [ "$tenths" -lt 200 ] || e2e_fail "$1: the menu is still on show"
-        e2e_running || e2e_fail "$1: the game ended"
-        sleep 0.2
-        tenths=$((tenths + 2))
-    done
+    menu_poll "$1" menu_left_why
 }
 
 # Starts the game and walks its menus: the rows of the main menu, into the

@@ -93,11 +93,7 @@ wayland_start_gnome() {
     [ -n "$auth" ] || e2e_fail "the compositor wrote no X authority file"
     export DISPLAY="$n" XAUTHORITY="$auth" WAYLAND_DISPLAY=tarvo-wayland
     export XDG_RUNTIME_DIR="$dir/runtime" DBUS_SESSION_BUS_ADDRESS="$(cat "$dir/bus")"
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$tenths" -lt 300 ] || e2e_fail "Xwayland on $DISPLAY did not start"
-        sleep 0.1
-        tenths=$((tenths + 1))
-    done
+    wayland_wait_xwayland
 }
 
 # KDE's compositor runs SCRIPT with DISPLAY naming its Xwayland. It offers
@@ -134,6 +130,13 @@ wayland_start_kwin() {
     DBUS_SESSION_BUS_ADDRESS="$(sed -n 's/^DBUS_SESSION_BUS_ADDRESS=//p' "$dir/session.env")"
     export DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY=tarvo-wayland
     export XDG_RUNTIME_DIR="$dir/runtime"
+    wayland_wait_xwayland
+}
+
+# Xwayland has started once the compositor, its window manager, names its
+# check window on the root.
+wayland_wait_xwayland() {
+    local tenths=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         [ "$tenths" -lt 300 ] || e2e_fail "Xwayland on $DISPLAY did not start"
         sleep 0.1
